@@ -1,0 +1,117 @@
+// The console services: the screen model with its text rules, keys, tunes, clock and randomness.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/music.h"
+#include "console/platform.h"
+#include "console/random.h"
+#include "console/screen_buffer.h"
+
+namespace pickadoro {
+
+enum class LineEnd { kNo, kYes };
+
+// Pass for a colour, row or column that stays as it is.
+inline constexpr int kKeep = -1;
+
+// Key texts as PollKey gives them.
+namespace keys {
+inline const std::string kUp{'\0', 'H'};     // scan code 72
+inline const std::string kDown{'\0', 'P'};   // 80
+inline const std::string kLeft{'\0', 'K'};   // 75
+inline const std::string kRight{'\0', 'M'};  // 77
+inline const std::string kEnter{"\r"};
+inline const std::string kEsc{"\x1b"};
+}  // namespace keys
+
+inline constexpr std::string_view kErrorTone = "O3l20af";
+
+class Console {
+ public:
+  explicit Console(Platform& platform);
+
+  // --- screen model ---
+  void SetColors(int foreground, int background);  // either may be kKeep
+  void MoveCursor(int row, int col);               // either may be kKeep
+  // Writes from the cursor in the current colours. Code 13 acts as a line end;
+  // every other code shows its code page 437 glyph.
+  void WriteText(std::string_view text, LineEnd end = LineEnd::kNo);
+  // The number format: sign position, digits, one trailing blank; then as WriteText.
+  void WriteNumber(double value, LineEnd end = LineEnd::kNo);
+  // The cursor's row; past a row's end the next row (the viewport's bottom row if
+  // already there), without scrolling.
+  int CursorRow() const;
+  // Blanks the viewport's rows in the current colours; cursor to column 1 of its top row.
+  void ClearScreen();
+  // Cursor to (top, 1); nothing cleared.
+  void SetViewport(int top, int bottom);
+
+  // --- keyboard ---
+  // Never waits for a key: "" when none is ready. Before an empty answer the
+  // screen is shown and the platform may idle (present on wait).
+  std::string PollKey();
+
+  // --- tone generator ---
+  // Returns once every note and pause but the last has been played; the last
+  // sounds on. Tunes queue behind what is still sounding.
+  void PlayTune(std::string_view music);
+
+  // --- clock ---
+  float TimeOfDay();        // seconds since midnight, in hundredths
+  std::string DateText();   // "MM-DD-YYYY"
+  std::string TimeText();   // "HH:MM:SS", rounded to the nearest second
+  double Elapsed();         // monotonic seconds, for waits that must survive midnight
+
+  // --- random generator ---
+  void Reseed(double number) { random_.Reseed(number); }
+  double RandomFraction() { return random_.Fraction(); }
+
+  // --- files ---
+  // Folders searched, in order, for the program's text files.
+  void SetFileSearchPath(std::vector<std::string> folders) { search_path_ = std::move(folders); }
+  const std::vector<std::string>& file_search_path() const { return search_path_; }
+  // A text file that cannot be opened or is read past its end: the message on
+  // a new line at the cursor, "Hit any key to return to system" on the next,
+  // one key, then the program ends with a failure status.
+  [[noreturn]] void FileFailure(std::string_view message);
+
+  // --- the end ---
+  // Cuts a sounding tune and ends the program with the status.
+  [[noreturn]] void Exit(int status);
+
+  // --- inspection (tests, presenters) ---
+  const ScreenBuffer& screen() const { return screen_; }
+  int foreground() const { return fg_; }
+  int background() const { return bg_; }
+  int cursor_row() const { return row_; }
+  int cursor_col() const { return col_; }  // 81 when past the row's end
+  int viewport_top() const { return top_; }
+  int viewport_bottom() const { return bottom_; }
+
+ private:
+  void PutCode(unsigned char code);
+  void NewLine();
+  void ScrollViewport();
+  void Present();
+  void NoteClockRead() { clock_read_ = true; }
+
+  Platform& platform_;
+  ScreenBuffer screen_;
+  bool dirty_ = true;
+  int fg_ = 7;
+  int bg_ = 0;
+  int row_ = 1;
+  int col_ = 1;
+  int top_ = 1;
+  int bottom_ = 24;
+  bool clock_read_ = false;
+  MusicState music_;
+  double tunes_end_ = 0;  // when the last queued note has run its full length
+  Random random_;
+  std::vector<std::string> search_path_{"."};
+};
+
+}  // namespace pickadoro

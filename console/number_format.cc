@@ -1,0 +1,88 @@
+// The number format and the reading of numbers from text.
+#include "console/number_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace pickadoro {
+namespace {
+
+std::string Digits(double magnitude) {
+  char buffer[64];
+  // Whole amounts (all the program uses) as plain digits; anything else in
+  // the shortest form that reads back the same.
+  if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(magnitude));
+    return std::string(buffer, end);
+  }
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
+  return std::string(buffer, end);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Digits of the given base from text[i]; the value saturates rather than overflows.
+double RadixValue(std::string_view text, std::size_t i, int base) {
+  double value = 0;
+  for (; i < text.size(); ++i) {
+    char c = Upper(text[i]);
+    int d = IsDigit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 99;
+    if (d >= base) break;
+    value = value * base + d;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string NumberText(double value) {
+  if (std::isnan(value)) return " NaN";
+  if (std::isinf(value)) return value < 0 ? "-Inf" : " Inf";
+  return (value < 0 ? "-" : " ") + Digits(std::fabs(value));
+}
+
+double NumberValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  if (i < text.size() && text[i] == '&') {
+    if (i + 1 < text.size() && Upper(text[i + 1]) == 'H') return RadixValue(text, i + 2, 16);
+    if (i + 1 < text.size() && Upper(text[i + 1]) == 'O') return RadixValue(text, i + 2, 8);
+    return RadixValue(text, i + 1, 8);
+  }
+  // The longest prefix of: sign, digits, point, fraction, exponent (E or D), sign, digits.
+  std::string number;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+  bool any_digit = false;
+  while (i < text.size() && IsDigit(text[i])) number += text[i++], any_digit = true;
+  if (i < text.size() && text[i] == '.') {
+    number += text[i++];
+    while (i < text.size() && IsDigit(text[i])) number += text[i++], any_digit = true;
+  }
+  if (!any_digit) return 0;
+  if (i < text.size() && (Upper(text[i]) == 'E' || Upper(text[i]) == 'D')) {
+    std::size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+    bool exponent_digit = false;
+    while (j < text.size() && IsDigit(text[j])) exponent += text[j++], exponent_digit = true;
+    if (exponent_digit) number += exponent;
+  }
+  double value = 0;
+  const char* first = number.data();
+  if (*first == '+') ++first;
+  auto [ptr, ec] = std::from_chars(first, number.data() + number.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Too large or too small for a double: the nearest representable value.
+    bool negative = number[0] == '-';
+    bool tiny = number.find("e-") != std::string::npos;
+    value = tiny ? 0.0 : std::numeric_limits<double>::max();
+    if (negative) value = -value;
+  }
+  return value;
+}
+
+}  // namespace pickadoro

@@ -1,0 +1,134 @@
+// The main menu: the board as a backdrop, four entries, and the screens they lead to.
+#include "menu/main_menu.h"
+
+#include <array>
+#include <string_view>
+
+#include "game/play_game.h"
+#include "info/personal_numbers.h"
+#include "info/rules.h"
+#include "info/win_chart.h"
+#include "screen/board.h"
+#include "screen/draw_window.h"
+
+namespace pickadoro {
+namespace {
+
+constexpr int kEntryColumn = 27;
+constexpr int kFirstRow = 11;
+constexpr int kLastRow = 14;
+constexpr int kHighlight = 13;
+constexpr int kNormal = 11;
+
+// Every entry is 23 characters, so a highlight always covers columns 27 to 49.
+constexpr std::array<std::string_view, 4> kEntries = {
+    "  Learn to Pickadoro   ",
+    "      Pickadoro        ",
+    "Pick real Keno numbers ",
+    "        EXIT           ",
+};
+
+// The highlighted entry lives in the cursor row; any row but 12 to 14 counts as entry 1.
+int HighlightedRow(const Console& console) {
+  int row = console.CursorRow();
+  return (row >= 12 && row <= kLastRow) ? row : kFirstRow;
+}
+
+void WriteEntry(Console& console, int row, int background) {
+  console.SetColors(kKeep, background);
+  console.MoveCursor(row, kEntryColumn);
+  console.WriteText(kEntries[static_cast<std::size_t>(row - kFirstRow)], LineEnd::kYes);
+}
+
+void MoveHighlight(Console& console, int from, int to) {
+  WriteEntry(console, from, kNormal);
+  WriteEntry(console, to, kHighlight);
+  console.SetColors(kKeep, kNormal);
+  console.MoveCursor(to, kKeep);
+}
+
+void DrawMenu(Console& console) {
+  console.ClearScreen();
+  DrawBoard(console);
+  DrawWindow(console, 9, 21, 16, 55, 0, 11);
+  console.SetColors(15, kHighlight);
+  console.MoveCursor(kFirstRow, kEntryColumn);
+  console.WriteText(kEntries[0], LineEnd::kYes);
+  console.SetColors(kKeep, kNormal);
+  for (int row = 12; row <= kLastRow; ++row) {
+    console.MoveCursor(row, kEntryColumn);
+    console.WriteText(kEntries[static_cast<std::size_t>(row - kFirstRow)], LineEnd::kYes);
+  }
+  console.MoveCursor(kFirstRow, 1);
+}
+
+// Polls until Enter; "q" leaves the program from any entry.
+void ChooseEntry(Console& console) {
+  for (;;) {
+    std::string key = console.PollKey();
+    if (key.empty()) continue;
+    if (key == "q") ExitProgram(console);
+    if (key == keys::kUp || key == "8") {
+      MenuUp(console);
+    } else if (key == keys::kDown || key == "2") {
+      MenuDown(console);
+    } else if (key == keys::kEnter) {
+      return;
+    } else {
+      console.PlayTune(kErrorTone);
+    }
+  }
+}
+
+void ShowRulesAndChart(Console& console) {
+  console.SetColors(kKeep, 1);
+  console.ClearScreen();
+  DrawWindow(console, 5, 14, 20, 68, 0, 11);
+  ShowRules(console);
+  console.SetColors(kKeep, 1);
+  console.ClearScreen();
+  DrawWindow(console, 5, 12, 20, 69, 0, 11);
+  ShowWinChart(console);
+}
+
+}  // namespace
+
+void MenuDown(Console& console) {
+  int row = HighlightedRow(console);
+  MoveHighlight(console, row, row == kLastRow ? kFirstRow : row + 1);
+}
+
+void MenuUp(Console& console) {
+  int row = HighlightedRow(console);
+  MoveHighlight(console, row, row == kFirstRow ? kLastRow : row - 1);
+}
+
+void MainMenu(Console& console) {
+  for (;;) {
+    DrawMenu(console);
+    ChooseEntry(console);
+    int row = console.CursorRow();
+    console.ClearScreen();
+    switch (row) {
+      case 12:
+        PlayGame(console);
+        break;
+      case 13:
+        PickPersonalNumbers(console);
+        break;
+      case 14:
+        ExitProgram(console);
+      default:
+        ShowRulesAndChart(console);
+        break;
+    }
+  }
+}
+
+void ExitProgram(Console& console) {
+  console.SetColors(7, 0);
+  console.ClearScreen();
+  console.Exit(0);
+}
+
+}  // namespace pickadoro

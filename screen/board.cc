@@ -1,0 +1,98 @@
+// The board screen and where each number stands on it.
+#include "screen/board.h"
+
+#include <string>
+
+#include "console/number_format.h"
+
+namespace pickadoro {
+namespace {
+
+constexpr char kFullBlock = '\xDB';
+constexpr int kBoardLeft = 13;
+constexpr std::string_view kTitle = "PICKADORO   $50,000 MAXIMUM WIN";
+
+// A grid line: its first character, nine times (four fill + a junction), four fill and the last.
+std::string GridLine(char first, char fill, char junction, char last) {
+  std::string line(1, first);
+  for (int i = 0; i < 9; ++i) line += std::string(4, fill) + junction;
+  return line + std::string(4, fill) + last;
+}
+
+const std::string& TopLine() {
+  static const std::string line = GridLine('\xC9', '\xCD', '\xCB', '\xBB');
+  return line;
+}
+const std::string& CellLine() {
+  static const std::string line = GridLine('\xBA', ' ', '\xBA', '\xBA');
+  return line;
+}
+const std::string& SeparatorLine() {
+  static const std::string line = GridLine('\xCC', '\xCD', '\xCE', '\xB9');
+  return line;
+}
+const std::string& BottomLine() {
+  static const std::string line = GridLine('\xC8', '\xCD', '\xCA', '\xBC');
+  return line;
+}
+
+// Nine lines from the current row: the top line, four cell lines with separators, the bottom line.
+void DrawGridBlock(Console& console) {
+  const std::string* lines[] = {&TopLine(),       &CellLine(),      &SeparatorLine(),
+                                &CellLine(),      &SeparatorLine(), &CellLine(),
+                                &SeparatorLine(), &CellLine(),      &BottomLine()};
+  for (const std::string* line : lines) {
+    console.MoveCursor(kKeep, kBoardLeft);
+    console.WriteText(*line, LineEnd::kYes);
+  }
+}
+
+}  // namespace
+
+CellPosition BoardCell(int n) {
+  int row = 5 + 2 * ((n - 1) / 10) + (n > 40 ? 2 : 0);
+  int col = 14 + 5 * ((n - 1) % 10);
+  return {row, col};
+}
+
+void DrawBoard(Console& console) {
+  console.SetViewport(1, 25);
+  console.SetColors(kKeep, 1);
+  console.ClearScreen();
+
+  for (int first_row : {4, 14}) {
+    console.MoveCursor(first_row, kKeep);
+    console.SetColors(6, 15);
+    DrawGridBlock(console);
+  }
+
+  console.SetColors(0, kKeep);
+  for (int n = 1; n <= 80; ++n) {
+    CellPosition cell = BoardCell(n);
+    console.MoveCursor(cell.row, cell.col);
+    console.WriteText(NumberText(n));
+  }
+
+  const std::string block(1, kFullBlock);
+  console.MoveCursor(13, 13);
+  console.SetColors(7, kKeep);
+  console.WriteText(std::string(3, kFullBlock), LineEnd::kYes);
+  for (int c = 16; c <= 66; ++c) {
+    console.SetColors(7, kKeep);
+    console.MoveCursor(13, c);
+    console.WriteText(block);
+    console.SetColors(0, kKeep);
+    console.MoveCursor(23, c);
+    console.WriteText(block);
+  }
+  for (int r = 5; r <= 22; ++r) {
+    console.MoveCursor(r, 64);
+    console.WriteText(std::string(3, kFullBlock), LineEnd::kYes);
+  }
+
+  console.SetColors(0, 7);
+  console.MoveCursor(13, 23);
+  console.WriteText(kTitle, LineEnd::kYes);
+}
+
+}  // namespace pickadoro

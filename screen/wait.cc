@@ -1,0 +1,19 @@
+// The timed wait that swallows keys.
+#include "screen/wait.h"
+
+namespace pickadoro {
+
+void WaitSeconds(Console& console, int seconds) {
+  const float start = console.TimeOfDay();
+  // The time of day starts again at midnight; the monotonic clock carries the
+  // wait across it, one clock step later than the time of day would have.
+  const double start_elapsed = console.Elapsed();
+  for (;;) {
+    (void)console.PollKey();
+    const float now = console.TimeOfDay();
+    if (now > start + static_cast<float>(seconds)) return;
+    if (now < start && console.Elapsed() - start_elapsed > seconds + 0.01) return;
+  }
+}
+
+}  // namespace pickadoro

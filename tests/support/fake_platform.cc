@@ -1,0 +1,96 @@
+// The FakePlatform: virtual time that moves only when the program idles or a tune holds it.
+#include "support/fake_platform.h"
+
+#include <ctime>
+
+namespace pickadoro::testing {
+namespace {
+
+constexpr double kClockStep = 0.01;
+
+}  // namespace
+
+FakePlatform::FakePlatform(LocalTime start) : start_(start) {}
+
+void FakePlatform::PressKey(std::string key, double at) {
+  double ready = at;
+  if (ready < 0) ready = keys_.empty() ? now_ : keys_.back().at;
+  keys_.push_back({std::move(key), ready});
+}
+
+void FakePlatform::PressKeys(const std::vector<std::string>& keys) {
+  for (const auto& key : keys) PressKey(key);
+}
+
+std::vector<double> FakePlatform::FrequenciesBetween(double from, double to) const {
+  std::vector<double> out;
+  for (const auto& tone : tones_) {
+    if (tone.start >= from && tone.start < to) out.push_back(tone.frequency);
+  }
+  return out;
+}
+
+void FakePlatform::Advance(double seconds) {
+  now_ += seconds;
+  CheckBudget();
+}
+
+void FakePlatform::CheckBudget() const {
+  if (now_ > budget_) throw OutOfScript("virtual time budget exceeded");
+}
+
+std::string FakePlatform::ReadKey() {
+  if (keys_.empty() || keys_.front().at > now_ + 1e-9) return "";
+  std::string key = std::move(keys_.front().key);
+  keys_.pop_front();
+  return key;
+}
+
+void FakePlatform::Present(const ScreenBuffer& screen) {
+  presented_ = screen;
+  ++presents_;
+}
+
+void FakePlatform::Idle(IdleKind kind) {
+  if (kind == IdleKind::kOneClockStep) {
+    Advance(kClockStep);
+    return;
+  }
+  // Nothing depends on time: jump to the next key, or the program would wait for ever.
+  if (keys_.empty()) throw OutOfScript("waiting for a key after the script ended");
+  if (keys_.front().at > now_) now_ = keys_.front().at;
+  CheckBudget();
+}
+
+LocalTime FakePlatform::Now() {
+  std::tm tm{};
+  tm.tm_year = start_.year - 1900;
+  tm.tm_mon = start_.month - 1;
+  tm.tm_mday = start_.day;
+  tm.tm_hour = start_.hour;
+  tm.tm_min = start_.minute;
+  tm.tm_sec = start_.second;
+  long long hundredths = static_cast<long long>(now_ * 100 + 1e-6) + start_.centisecond;
+  tm.tm_sec += static_cast<int>(hundredths / 100);
+  std::time_t t = timegm(&tm);
+  std::tm out{};
+  gmtime_r(&t, &out);
+  return LocalTime{out.tm_year + 1900,
+                   out.tm_mon + 1,
+                   out.tm_mday,
+                   out.tm_hour,
+                   out.tm_min,
+                   out.tm_sec,
+                   static_cast<int>(hundredths % 100)};
+}
+
+void FakePlatform::SleepUntil(double elapsed) {
+  if (elapsed > now_) now_ = elapsed;
+  CheckBudget();
+}
+
+void FakePlatform::PlayTone(double start, double frequency, double sounding) {
+  tones_.push_back({start, frequency, sounding});
+}
+
+}  // namespace pickadoro::testing

@@ -1,0 +1,80 @@
+// A platform for tests: scripted keys, a virtual clock, recorded tones, no terminal.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/platform.h"
+
+namespace pickadoro::testing {
+
+// Thrown when a test runs past its virtual-time budget, or waits for a key
+// that will never come. Tests that end "when the keys run out" catch it.
+struct OutOfScript : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ToneRecord {
+  double start;
+  double frequency;
+  double sounding;
+};
+
+class FakePlatform : public Platform {
+ public:
+  // The virtual clock starts at 'start' (local time) with Elapsed() = 0.
+  explicit FakePlatform(LocalTime start = LocalTime{});
+
+  // Keys: each becomes ready at the given virtual time (Elapsed() seconds), or
+  // at once after the previous one when no time is given.
+  void PressKey(std::string key, double at = -1);
+  void PressKeys(const std::vector<std::string>& keys);
+  std::size_t keys_left() const { return keys_.size(); }
+
+  // After this much virtual time any wait throws OutOfScript.
+  void set_budget(double seconds) { budget_ = seconds; }
+  void set_entropy(std::uint64_t seed) { entropy_ = seed; }
+
+  const std::vector<ToneRecord>& tones() const { return tones_; }
+  // Frequencies of the tones that start in [from, to).
+  std::vector<double> FrequenciesBetween(double from, double to) const;
+  int presents() const { return presents_; }
+  bool sound_stopped() const { return sound_stopped_; }
+  double now() const { return now_; }
+  void Advance(double seconds);
+
+  // Platform
+  std::string ReadKey() override;
+  void Present(const ScreenBuffer& screen) override;
+  void Idle(IdleKind kind) override;
+  double Elapsed() override { return now_; }
+  LocalTime Now() override;
+  void SleepUntil(double elapsed) override;
+  void PlayTone(double start, double frequency, double sounding) override;
+  void StopSound() override { sound_stopped_ = true; }
+  std::uint64_t Entropy() override { return entropy_; }
+
+  const ScreenBuffer& last_presented() const { return presented_; }
+
+ private:
+  struct ScriptedKey {
+    std::string key;
+    double at;
+  };
+  void CheckBudget() const;
+
+  LocalTime start_;
+  double now_ = 0;
+  double budget_ = 3600;
+  std::uint64_t entropy_ = 20261223;
+  std::deque<ScriptedKey> keys_;
+  std::vector<ToneRecord> tones_;
+  ScreenBuffer presented_;
+  int presents_ = 0;
+  bool sound_stopped_ = false;
+};
+
+}  // namespace pickadoro::testing
