@@ -1,0 +1,106 @@
+// The main menu: its picture, the key table with wrap-around, and the way out.
+#include "menu/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_platform.h"
+#include "support/pictures.h"
+
+namespace pickadoro {
+namespace {
+
+using testing::BackgroundRow;
+using testing::FakePlatform;
+using testing::ForegroundRow;
+using testing::OutOfScript;
+using testing::RowText;
+
+constexpr double kErrorToneFirst = 880;  // "O3l20af" starts on octave 3 A
+
+// Runs the menu until the script ends (or the program exits) and returns the exit status, or -1.
+int RunMenu(Console& console) {
+  try {
+    MainMenu(console);
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  } catch (const OutOfScript&) {
+  }
+  return -1;
+}
+
+// The row whose entry has the highlight background.
+int HighlightedRow(const ScreenBuffer& screen) {
+  int found = 0;
+  for (int row = 11; row <= 14; ++row) {
+    if (BackgroundRow(screen, row, 27, 49) == std::string(23, 'D')) found = found ? -1 : row;
+  }
+  return found;
+}
+
+TEST(MainMenu, Picture) {
+  FakePlatform platform;
+  Console console(platform);
+  EXPECT_EQ(RunMenu(console), -1);
+  const ScreenBuffer& s = platform.last_presented();
+  EXPECT_EQ(RowText(s, 9, 20, 56), " ╔═════════════════════════════════╗ ");
+  EXPECT_EQ(RowText(s, 10, 20, 58), " ║                                 ║ ██");
+  EXPECT_EQ(RowText(s, 11, 20, 56), " ║       Learn to Pickadoro        ║ ");
+  EXPECT_EQ(RowText(s, 12, 20, 56), " ║           Pickadoro             ║ ");
+  EXPECT_EQ(RowText(s, 13, 20, 56), " ║     Pick real Keno numbers      ║ ");
+  EXPECT_EQ(RowText(s, 14, 20, 56), " ║             EXIT                ║ ");
+  EXPECT_EQ(RowText(s, 13, 12, 19), " ███████");  // the title strip beside the window
+  EXPECT_EQ(ForegroundRow(s, 11, 27, 49), std::string(23, 'F'));
+  EXPECT_EQ(BackgroundRow(s, 11, 26, 50), "B" + std::string(23, 'D') + "B");
+  EXPECT_EQ(BackgroundRow(s, 12, 26, 50), std::string(25, 'B'));
+  EXPECT_EQ(console.cursor_row(), 11);
+  EXPECT_EQ(console.cursor_col(), 1);
+}
+
+TEST(MainMenu, KeysMoveTheHighlightAndWrapOtherKeysSoundTheErrorTone) {
+  const struct {
+    std::vector<std::string> keys;
+    int highlighted;
+    int error_tones;
+  } cases[] = {
+      {{keys::kDown}, 12, 0},
+      {{"2", "2"}, 13, 0},
+      {{keys::kUp}, 14, 0},
+      {{"8", "8"}, 13, 0},
+      {{keys::kDown, keys::kDown, keys::kDown, keys::kDown}, 11, 0},
+      {{"2", "2", "2", keys::kDown, "8"}, 14, 0},
+      {{"Q", keys::kEsc, keys::kLeft, keys::kRight, "x", "5", std::string{'\0', 'G'}}, 11, 7},
+      {{keys::kDown, "Q"}, 12, 1},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    Console console(platform);
+    platform.PressKeys(c.keys);
+    EXPECT_EQ(RunMenu(console), -1);
+    EXPECT_EQ(HighlightedRow(console.screen()), c.highlighted) << c.keys.size();
+    EXPECT_EQ(console.CursorRow(), c.highlighted);
+    EXPECT_EQ(console.foreground(), 15);
+    EXPECT_EQ(console.background(), 11);
+    int tones = 0;
+    for (const auto& tone : platform.tones()) tones += tone.frequency == kErrorToneFirst;
+    EXPECT_EQ(tones, c.error_tones);
+  }
+}
+
+TEST(MainMenu, LowerCaseQOrEnterOnExitEndTheProgramOnABlackScreen) {
+  const std::vector<std::string> scripts[] = {{"q"}, {"2", "2", "q"}, {"8", keys::kEnter}};
+  for (const auto& script : scripts) {
+    FakePlatform platform;
+    Console console(platform);
+    platform.PressKeys(script);
+    EXPECT_EQ(RunMenu(console), 0);
+    for (int row : {1, 13, 24})
+      EXPECT_EQ(BackgroundRow(console.screen(), row), std::string(80, '0'));
+    EXPECT_EQ(RowText(console.screen(), 13), std::string(80, ' '));
+    EXPECT_EQ(console.foreground(), 7);
+    EXPECT_EQ(console.background(), 0);
+    EXPECT_TRUE(platform.sound_stopped());
+  }
+}
+
+}  // namespace
+}  // namespace pickadoro
