@@ -2,15 +2,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 
 namespace pickadoro {
 
 inline constexpr int kChartLineLength = 53;
+inline constexpr std::string_view kWinChartFile = "wc.dat";
+// No screen shows a chart line past 119, so a loaded chart keeps lines 0 to 119 only.
+inline constexpr int kChartLinesKept = 120;
 
-// Appends the first 53 characters of every item of wc.dat to chart. A missing
-// file or a read past its end ends the program (Console::FileFailure).
+// Appends the first 53 characters of every item of wc.dat (found in the
+// console's file search path) to chart. A missing or unreadable file, or a
+// read past its end, ends the program (Console::FileFailure). The file is
+// read to its end and closed before this returns.
 void LoadWinChart(Console& console, std::string& chart);
 
 // Chart line k (from 0): up to 53 characters of the chart from position 53k.
