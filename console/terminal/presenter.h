@@ -1,0 +1,52 @@
+// Shows the 80x25 screen buffer on the curses screen, touching only the cells that changed.
+#pragma once
+
+#include <array>
+
+#include "console/screen_buffer.h"
+
+namespace pickadoro {
+
+enum class GlyphSet { kUnicode, kAscii };
+
+// Where the 80x25 screen stands in a terminal of the given size (0-based top
+// left corner), and whether it fits at all.
+struct ScreenPlace {
+  int top = 0;
+  int left = 0;
+  bool fits = true;
+  friend bool operator==(const ScreenPlace&, const ScreenPlace&) = default;
+};
+ScreenPlace PlaceScreen(int lines, int columns);
+
+// Needs a curses screen that is set up (and stays so while it lives).
+class Presenter {
+ public:
+  explicit Presenter(GlyphSet glyphs);
+
+  // Brings the terminal up to the buffer with one terminal update.
+  void Present(const ScreenBuffer& screen);
+  // The terminal's picture is lost or its size changed (resize, continued after
+  // a stop): place the screen anew and draw all of it from the last buffer.
+  void Repaint();
+
+ private:
+  void DrawCell(int row, int col, const Cell& cell);
+  void DrawNotice();
+  short PairFor(short foreground, short background);
+
+  std::array<wchar_t, 256> glyphs_{};
+  int colors_ = 0;
+  ScreenBuffer latest_;
+  bool have_latest_ = false;
+  // What the terminal shows; meaningful only while shown_valid_.
+  ScreenBuffer shown_;
+  bool shown_valid_ = false;
+  bool notice_shown_ = false;
+  ScreenPlace place_;
+  // curses colour pairs by foreground (0-15) * 8 + background (0-7); 0 = not made yet.
+  std::array<short, 128> pairs_{};
+  short next_pair_ = 1;
+};
+
+}  // namespace pickadoro

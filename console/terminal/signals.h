@@ -1,0 +1,34 @@
+// The signals that end, stop or resume the program, turned into flags read on the normal path.
+#pragma once
+
+namespace pickadoro {
+
+// Installs handlers for SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP and SIGCONT
+// while it lives and puts the previous ones back after. The handlers only record
+// the signal and write a byte into a pipe, so a wait in poll(2) on wake_fd()
+// ends at once; the program reacts when it next reads keys or waits.
+// One instance at a time: signal handlers have no other place to write to.
+class SignalWatch {
+ public:
+  SignalWatch();
+  ~SignalWatch();
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+  int wake_fd() const { return pipe_[0]; }
+  // The first ending signal that arrived (SIGINT, SIGQUIT, SIGTERM, SIGHUP), or 0.
+  int ending_signal() const;
+  // Whether a Ctrl-Z (SIGTSTP) arrived since the last call; clears it.
+  bool TakeStopRequest();
+  // Whether the program was continued (SIGCONT) since the last call; clears it.
+  bool TakeContinued();
+  // Empties the wake pipe.
+  void Drain();
+  // Stops the process as SIGTSTP does by default; returns after it is continued.
+  void StopProcess();
+
+ private:
+  int pipe_[2] = {-1, -1};
+};
+
+}  // namespace pickadoro

@@ -1,0 +1,159 @@
+// The terminal platform: keys and idling on the terminal, the clocks, entropy, the way out.
+#include "console/terminal/terminal_platform.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <ctime>
+
+#include "console/terminal/key_decoder.h"
+
+namespace pickadoro {
+namespace {
+
+constexpr int kClockStepMs = 10;
+constexpr int kHangUpStatus = 128 + SIGHUP;
+
+timespec ReadClock(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return now;
+}
+
+}  // namespace
+
+QuietStderr::QuietStderr() {
+  saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null >= 0) {
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+}
+
+QuietStderr::~QuietStderr() {
+  if (saved_ >= 0) {
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+}
+
+TerminalPlatform::TerminalPlatform()
+    : presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii) {}
+
+TerminalPlatform::~TerminalPlatform() { StopSound(); }
+
+void TerminalPlatform::CheckSignals() {
+  signals_.Drain();
+  if (int signal = signals_.ending_signal(); signal != 0) throw ProgramExit{128 + signal};
+  if (signals_.TakeStopRequest()) StopForCtrlZ();
+  if (signals_.TakeContinued()) {
+    // Continued after a stop we did not take ourselves: the shell may have drawn over us.
+    session_.Return();
+    presenter_.Repaint();
+  }
+}
+
+void TerminalPlatform::StopForCtrlZ() {
+  session_.Leave();
+  signals_.StopProcess();
+  // Continued: the terminal may have changed size and been written over meanwhile.
+  signals_.TakeContinued();
+  session_.Return();
+  presenter_.Repaint();
+}
+
+void TerminalPlatform::HangUp() { throw ProgramExit{kHangUpStatus}; }
+
+std::string TerminalPlatform::ReadKey() {
+  CheckSignals();
+  for (;;) {
+    wint_t value = 0;
+    int result = wget_wch(stdscr, &value);
+    if (result == ERR) return "";
+    if (result == KEY_CODE_YES && value == KEY_RESIZE) {
+      presenter_.Repaint();
+      continue;
+    }
+    std::string key =
+        DecodeKey(result == KEY_CODE_YES ? InputKind::kKeyCode : InputKind::kCharacter,
+                  static_cast<std::uint32_t>(value));
+    if (!key.empty()) return key;
+  }
+}
+
+void TerminalPlatform::Present(const ScreenBuffer& screen) { presenter_.Present(screen); }
+
+void TerminalPlatform::Idle(IdleKind kind) {
+  CheckSignals();
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
+  int timeout = kind == IdleKind::kOneClockStep ? kClockStepMs : -1;
+  int ready = poll(fds, 2, timeout);
+  if (ready < 0 && errno != EINTR) HangUp();
+  if (ready > 0) {
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) HangUp();
+    if (fds[0].revents & POLLIN) {
+      // Readable with nothing to read is the end of the input: the terminal is gone.
+      int pending = 0;
+      if (ioctl(STDIN_FILENO, FIONREAD, &pending) != 0 || pending == 0) HangUp();
+    }
+  }
+  CheckSignals();
+}
+
+double TerminalPlatform::Elapsed() {
+  timespec now = ReadClock(CLOCK_MONOTONIC);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+LocalTime TerminalPlatform::Now() {
+  timespec now = ReadClock(CLOCK_REALTIME);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  LocalTime time;
+  time.year = local.tm_year + 1900;
+  time.month = local.tm_mon + 1;
+  time.day = local.tm_mday;
+  time.hour = local.tm_hour;
+  time.minute = local.tm_min;
+  time.second = local.tm_sec;
+  time.centisecond = static_cast<int>(now.tv_nsec / 10'000'000);
+  return time;
+}
+
+void TerminalPlatform::SleepUntil(double elapsed) {
+  for (;;) {
+    CheckSignals();
+    double left = elapsed - Elapsed();
+    if (left <= 0) return;
+    // Waits on the signal pipe only: keys typed meanwhile stay queued for the program.
+    pollfd wake{signals_.wake_fd(), POLLIN, 0};
+    double whole = std::floor(left);
+    timespec timeout{static_cast<time_t>(whole), static_cast<long>((left - whole) * 1e9)};
+    ppoll(&wake, 1, &timeout, nullptr);
+  }
+}
+
+void TerminalPlatform::PlayTone(double, double, double) {}
+
+void TerminalPlatform::StopSound() {}
+
+std::uint64_t TerminalPlatform::Entropy() {
+  std::uint64_t value = 0;
+  if (getrandom(&value, sizeof value, 0) == static_cast<ssize_t>(sizeof value)) return value;
+  // No kernel randomness: the clocks still differ from run to run.
+  timespec real = ReadClock(CLOCK_REALTIME);
+  timespec mono = ReadClock(CLOCK_MONOTONIC);
+  return (static_cast<std::uint64_t>(real.tv_sec) << 32) ^
+         static_cast<std::uint64_t>(real.tv_nsec) ^
+         (static_cast<std::uint64_t>(mono.tv_nsec) << 17) ^ static_cast<std::uint64_t>(getpid());
+}
+
+}  // namespace pickadoro

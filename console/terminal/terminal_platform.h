@@ -1,0 +1,58 @@
+// The real platform: the screen and keys of the program's terminal, system clocks, entropy.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/platform.h"
+#include "console/terminal/curses_session.h"
+#include "console/terminal/presenter.h"
+#include "console/terminal/signals.h"
+
+namespace pickadoro {
+
+// Points standard error at /dev/null while it lives, so that nothing but the
+// game reaches the terminal while the screen is up.
+class QuietStderr {
+ public:
+  QuietStderr();
+  ~QuietStderr();
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+class TerminalPlatform : public Platform {
+ public:
+  // Throws std::runtime_error with a one-line reason when the terminal cannot be used.
+  TerminalPlatform();
+  // Restores the terminal (modes, colours, cursor, the shell's screen).
+  ~TerminalPlatform() override;
+
+  std::string ReadKey() override;
+  void Present(const ScreenBuffer& screen) override;
+  void Idle(IdleKind kind) override;
+  double Elapsed() override;
+  LocalTime Now() override;
+  void SleepUntil(double elapsed) override;
+  void PlayTone(double start, double frequency, double sounding) override;
+  void StopSound() override;
+  std::uint64_t Entropy() override;
+
+ private:
+  // Acts on the signals that arrived: a stop, a continue, or the end of the
+  // program (thrown as ProgramExit{128 + signal}).
+  void CheckSignals();
+  void StopForCtrlZ();
+  [[noreturn]] void HangUp();
+
+  // Handlers first, so curses leaves the signals it would otherwise catch to us.
+  SignalWatch signals_;
+  CursesSession session_;
+  QuietStderr quiet_;
+  Presenter presenter_;
+};
+
+}  // namespace pickadoro

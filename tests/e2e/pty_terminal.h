@@ -1,0 +1,118 @@
+// Runs a program in a pseudo-terminal and decodes its output with a terminal emulator (libvterm).
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pickadoro::e2e {
+
+using namespace std::chrono_literals;
+
+// Every wait is bounded, so a broken program fails a test instead of hanging it.
+inline constexpr std::chrono::milliseconds kBound = 5s;
+
+struct LaunchOptions {
+  std::string program;
+  std::vector<std::string> arguments;
+  int rows = 25;
+  int columns = 80;
+  // The program's whole environment.
+  std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm-256color"},
+                                                                  {"LANG", "C.UTF-8"}};
+  std::string directory;  // where it starts; empty for the current directory
+  // How it runs: as a job a small shell started in the foreground (as from a
+  // login shell, so Ctrl-Z can stop it), or as the terminal's session leader.
+  enum class Start { kAsJob, kAsSessionLeader } start = Start::kAsJob;
+};
+
+// One cell as the emulator shows it. Colours are palette indices in the
+// terminal's (ANSI) order, 1 red and 4 blue; -1 is the terminal's default colour.
+struct ShownCell {
+  std::string text;  // UTF-8; " " for an empty cell
+  int foreground = -1;
+  int background = -1;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+};
+
+class PtyTerminal {
+ public:
+  explicit PtyTerminal(const LaunchOptions& options);
+  // Kills the program if it still runs.
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Bytes as typed on the keyboard.
+  void Send(std::string_view bytes);
+  // A key as the emulator encodes it in its current modes (cursor keys follow the program's keypad
+  // mode).
+  void SendKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+
+  // Reads the program's output until done() holds or the bound passes; whether it holds.
+  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound = kBound);
+  bool WaitForText(int row, int col, std::string_view text,
+                   std::chrono::milliseconds bound = kBound);
+
+  // Rows and columns count from 1.
+  ShownCell Cell(int row, int col) const;
+  std::string Text(int row, int col, int count) const;
+  std::string Row(int row) const { return Text(row, 1, columns_); }
+  // The whole screen, one line per row, for failure messages.
+  std::string Dump() const;
+  bool alternate_screen() const { return alternate_screen_; }
+  bool cursor_visible() const { return cursor_visible_; }
+
+  void Signal(int signal);
+  // Whether the program is stopped (Ctrl-Z, SIGSTOP).
+  bool Stopped() const;
+  // The exit status once the program ends within the bound (256 + signal when a
+  // signal killed it); nothing if it still runs.
+  std::optional<int> WaitExit(std::chrono::milliseconds bound = kBound);
+  // A new window size: the emulator follows and the program gets SIGWINCH.
+  void Resize(int rows, int columns);
+  // The terminal modes before the program started, and now.
+  const termios& initial_modes() const { return initial_modes_; }
+  termios Modes() const;
+  // Closes the terminal's master side: the program's terminal hangs up.
+  void HangUp();
+
+  pid_t pid() const { return program_; }
+
+ private:
+  // Feeds whatever output is ready to the emulator; false once the output has ended.
+  bool Drain();
+  static void OnEmulatorOutput(const char* bytes, size_t length, void* user);
+  static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
+
+  int master_ = -1;
+  pid_t child_ = -1;  // the shell, or the program itself when it leads the session
+  pid_t program_ = -1;
+  int pidfd_ = -1;
+  std::optional<int> status_;
+  bool output_ended_ = false;
+  int rows_;
+  int columns_;
+  termios initial_modes_{};
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  VTermScreenCallbacks callbacks_{};
+  bool alternate_screen_ = false;
+  bool cursor_visible_ = true;
+};
+
+// The modes a program must give back: input, output, control and local flags,
+// and the read settings. Empty when they are the same, else what differs.
+std::string DifferentModes(const termios& before, const termios& after);
+
+}  // namespace pickadoro::e2e
