@@ -1,0 +1,159 @@
+// The win chart viewer: its page and hints, and its key table at the top, in the middle and at the
+// end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "info/win_chart.h"
+#include "screen/draw_window.h"
+#include "support/fake_platform.h"
+#include "support/pictures.h"
+#include "temp_folder.h"
+
+namespace pickadoro {
+namespace {
+
+using testing::BackgroundRow;
+using testing::FakePlatform;
+using testing::ForegroundRow;
+using testing::OutOfScript;
+using testing::QuotedLines;
+using testing::RowText;
+using testing::TempFolder;
+
+constexpr double kErrorToneFirst = 880;  // "O3l20af" starts on octave 3 A
+
+std::string FixtureLine(int k) {
+  char text[64];
+  std::snprintf(text, sizeof text, "chart line %03d", k);
+  std::string line = text;
+  return line + std::string(53 - line.size(), '.');
+}
+
+int ErrorTones(const FakePlatform& platform) {
+  int count = 0;
+  for (const auto& tone : platform.tones()) count += tone.frequency == kErrorToneFirst;
+  return count;
+}
+
+std::vector<std::string> FixtureLines(int count) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < count; ++k) lines.push_back(FixtureLine(k));
+  return lines;
+}
+
+struct Viewer : ::testing::Test {
+  FakePlatform platform;
+  Console console{platform};
+  TempFolder folder;
+
+  void SetUp() override { console.SetFileSearchPath({folder.folder()}); }
+
+  // The screen as the menu leaves it, then the viewer until it returns (true)
+  // or the keys run out (false).
+  bool Run() {
+    console.SetViewport(1, 25);
+    console.SetColors(kKeep, 1);
+    console.ClearScreen();
+    DrawWindow(console, 5, 12, 20, 69, 0, 11);
+    try {
+      ShowWinChart(console);
+      return true;
+    } catch (const OutOfScript&) {
+      return false;
+    }
+  }
+};
+
+TEST_F(Viewer, DrawsFourteenLinesAndTheHints) {
+  std::vector<std::string> lines = FixtureLines(12);
+  lines[11] = "short";
+  folder.Write("wc.dat", QuotedLines(lines));
+  EXPECT_FALSE(Run());
+  const ScreenBuffer& s = console.screen();
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(RowText(s, 6 + i, 12, 69), "║  " + FixtureLine(i) + " ║") << i;
+    EXPECT_EQ(ForegroundRow(s, 6 + i, 15, 67), std::string(53, 'F')) << i;
+    EXPECT_EQ(BackgroundRow(s, 6 + i, 15, 67), std::string(53, 'B')) << i;
+  }
+  // A chart that ends early leaves the rest of the window as it was.
+  EXPECT_EQ(RowText(s, 17, 12, 69), "║  short" + std::string(49, ' ') + "║");
+  EXPECT_EQ(RowText(s, 18, 12, 69), "║" + std::string(56, ' ') + "║");
+  EXPECT_EQ(RowText(s, 23, 25, 54), "Use your arrow keys to scroll.");
+  EXPECT_EQ(RowText(s, 24, 28, 50), "Press Esc or Q to exit.");
+  EXPECT_EQ(ForegroundRow(s, 24, 28, 50), std::string(23, 'E'));
+  EXPECT_EQ(BackgroundRow(s, 23, 25, 54), std::string(30, '1'));
+  EXPECT_EQ(console.foreground(), 15);
+  EXPECT_EQ(console.background(), 11);
+}
+
+TEST_F(Viewer, KeyTable) {
+  const struct {
+    int start;  // view top reached with Down before the key
+    std::string key;
+    int view_top;
+    int error_tones;
+    bool hints_last;  // the hints were drawn after the page
+  } cases[] = {
+      {0, keys::kUp, 0, 1, true},      {0, "8", 0, 1, true},
+      {0, keys::kDown, 1, 0, false},   {0, "2", 1, 0, false},
+      {0, keys::kLeft, 0, 1, true},    {0, keys::kEnter, 0, 1, true},
+      {1, keys::kUp, 0, 0, true},      {1, "8", 0, 0, true},
+      {2, keys::kUp, 1, 0, false},     {50, keys::kUp, 49, 0, false},
+      {50, keys::kDown, 51, 0, false}, {50, keys::kRight, 50, 1, false},
+      {50, "x", 50, 1, false},         {105, keys::kDown, 106, 0, false},
+      {105, "2", 106, 0, false},       {106, keys::kDown, 106, 1, false},
+      {106, "2", 106, 1, false},       {106, keys::kRight, 106, 1, false},
+      {106, "x", 106, 1, false},       {106, keys::kUp, 105, 0, false},
+      {106, "8", 105, 0, false},
+  };
+  folder.Write("wc.dat", QuotedLines(FixtureLines(120)));
+  for (const auto& c : cases) {
+    SCOPED_TRACE("view top " + std::to_string(c.start) + ", key " +
+                 ::testing::PrintToString(c.key));
+    FakePlatform fresh;
+    Console viewer(fresh);
+    viewer.SetFileSearchPath({folder.folder()});
+    std::vector<std::string> keys(static_cast<std::size_t>(c.start), keys::kDown);
+    keys.push_back(c.key);
+    fresh.PressKeys(keys);
+    viewer.SetViewport(1, 25);
+    EXPECT_THROW(ShowWinChart(viewer), OutOfScript);
+    EXPECT_EQ(ErrorTones(fresh), c.error_tones);
+    EXPECT_EQ(RowText(viewer.screen(), 6, 15, 67), FixtureLine(c.view_top));
+    EXPECT_EQ(RowText(viewer.screen(), 19, 15, 67), FixtureLine(c.view_top + 13));
+    EXPECT_EQ(viewer.cursor_row(), c.hints_last ? 24 : 20);
+    EXPECT_EQ(viewer.cursor_col(), c.hints_last ? 1 : 15);
+  }
+}
+
+TEST_F(Viewer, EscQAndShiftQLeaveFromAnyPlace) {
+  folder.Write("wc.dat", QuotedLines(FixtureLines(120)));
+  for (const std::string& key : {keys::kEsc, std::string("q"), std::string("Q")}) {
+    for (int start : {0, 106}) {
+      FakePlatform fresh;
+      Console viewer(fresh);
+      viewer.SetFileSearchPath({folder.folder()});
+      std::vector<std::string> keys(static_cast<std::size_t>(start), keys::kDown);
+      keys.push_back(key);
+      fresh.PressKeys(keys);
+      ShowWinChart(viewer);
+      EXPECT_TRUE(fresh.tones().empty());
+    }
+  }
+}
+
+TEST_F(Viewer, ReadsTheFileAgainOnEveryVisit) {
+  folder.Write("wc.dat", QuotedLines({"first visit"}));
+  platform.PressKey("q");
+  EXPECT_TRUE(Run());
+  folder.Write("wc.dat", QuotedLines({"second visit"}));
+  platform.PressKey("q");
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(RowText(console.screen(), 6, 15, 26), "second visit");
+}
+
+}  // namespace
+}  // namespace pickadoro
