@@ -1,0 +1,127 @@
+// Picking: the board cursor over the 80 numbers, marking until the spot count is reached.
+#include <optional>
+#include <string>
+
+#include "game/game_lines.h"
+#include "game/stages.h"
+#include "screen/board.h"
+
+namespace pickadoro {
+namespace {
+
+constexpr int kFirstColumn = 14;
+constexpr int kLastColumn = 59;
+constexpr int kTopRow = 5;             // numbers 1 to 10
+constexpr int kBottomRow = 21;         // numbers 71 to 80
+constexpr int kUpperHalfLastRow = 11;  // numbers 31 to 40; 41 to 50 are on row 15
+constexpr int kLowerHalfFirstRow = 15;
+constexpr int kMarked = 12;
+constexpr int kUnmarked = 0;
+constexpr int kUnderCursor = 13;
+constexpr int kBoard = 7;
+
+// The board cursor: the number under it and its cell's first column. Its row
+// is the console cursor's row.
+struct BoardCursor {
+  int number = 1;
+  int column = kFirstColumn;
+};
+
+// Four blanks, then the number in the number format, from the cell's first column.
+void WriteCell(Console& console, int row, int column, int n) {
+  console.MoveCursor(row, column);
+  console.WriteText("    ");
+  console.MoveCursor(kKeep, column);
+  console.WriteNumber(n);
+}
+
+void ShowCell(Console& console, const GameValues& values, int row, int column, int n,
+              int background) {
+  const bool marked = HasEntry(values.picks, NumberEntry(n));
+  console.SetColors(marked ? kMarked : kUnmarked, background);
+  WriteCell(console, row, column, n);
+}
+
+void WritePickingPrompt(Console& console) {
+  console.SetColors(14, 1);
+  console.MoveCursor(2, 5);
+  console.WriteText("Use your arrow keys to highlght the number you wish to pick, then press",
+                    LineEnd::kYes);
+  console.MoveCursor(kKeep, 5);
+  console.WriteText("enter. Repeat until you have marked all of your numbers.", LineEnd::kYes);
+  console.SetColors(kUnmarked, kUnderCursor);
+  console.MoveCursor(kTopRow, kFirstColumn);
+  console.WriteText(" 1  ");
+}
+
+// Where a key moves the board cursor: the new cell's row and the change of number.
+struct Step {
+  int row;
+  int delta;
+};
+
+// The move for one key, or none where the board ends: nothing wraps, nothing sounds.
+std::optional<Step> MoveFor(const std::string& key, int row, int column) {
+  if (key == keys::kUp && row != kTopRow) {
+    return Step{row == kLowerHalfFirstRow ? kUpperHalfLastRow : row - 2, -10};
+  }
+  if (key == keys::kDown && row != kBottomRow) {
+    return Step{row == kUpperHalfLastRow ? kLowerHalfFirstRow : row + 2, 10};
+  }
+  if (key == keys::kRight && column < kLastColumn) return Step{row, 1};
+  if (key == keys::kLeft && column > kFirstColumn) return Step{row, -1};
+  return std::nullopt;
+}
+
+void MoveBoardCursor(Console& console, const GameValues& values, BoardCursor& cursor, int row,
+                     Step step) {
+  ShowCell(console, values, row, cursor.column, cursor.number, kBoard);
+  cursor.number += step.delta;
+  cursor.column = BoardCell(cursor.number).col;
+  ShowCell(console, values, step.row, cursor.column, cursor.number, kUnderCursor);
+}
+
+// Marks the number under the cursor; true when the spot count is reached.
+bool Mark(Console& console, GameValues& values, const BoardCursor& cursor, int row) {
+  const std::string entry = NumberEntry(cursor.number);
+  if (HasEntry(values.picks, entry)) {
+    console.PlayTune(kErrorTone);
+    return false;
+  }
+  console.SetColors(kMarked, kUnderCursor);
+  console.MoveCursor(row, cursor.column);
+  console.WriteNumber(cursor.number);
+  values.picks += entry;
+  ++values.mark_count;
+  if (values.mark_count != values.spot_count) return false;
+  console.SetColors(kMarked, kBoard);
+  WriteCell(console, row, cursor.column, cursor.number);
+  return true;
+}
+
+}  // namespace
+
+void PickNumbers(Console& console, GameValues& values) {
+  DrawBoard(console);
+  WritePickingPrompt(console);
+  BoardCursor cursor;
+  values.picks.clear();
+  values.mark_count = 0;
+  for (;;) {
+    const std::string key = console.PollKey();
+    if (key.empty()) continue;
+    const int row = console.CursorRow();
+    if (key == keys::kEnter) {
+      if (Mark(console, values, cursor, row)) break;
+      continue;
+    }
+    if (std::optional<Step> step = MoveFor(key, row, cursor.column)) {
+      MoveBoardCursor(console, values, cursor, row, *step);
+    }
+  }
+  BlankPromptRows(console);
+  values.bankroll -= values.bet;
+  WriteBankrollLine(console, values.bankroll);
+}
+
+}  // namespace pickadoro

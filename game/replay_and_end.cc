@@ -1,0 +1,100 @@
+// After the settlement: "Same Bet?", the replay set-up, and the broke and quitting screens.
+#include <string>
+#include <string_view>
+
+#include "console/number_format.h"
+#include "game/game_lines.h"
+#include "game/stages.h"
+#include "screen/board.h"
+#include "screen/draw_window.h"
+#include "screen/wait.h"
+
+namespace pickadoro {
+namespace {
+
+constexpr std::string_view kBrokeTune = "O2l8ggl7el8aL4gL5e";
+constexpr int kPromptColors = 26;  // 10, blinking
+constexpr int kMessageRow = 12;
+constexpr int kMessageColumn = 25;
+constexpr int kClosingWait = 3;
+
+// Over the "Play Again?" box: " Same Bet? " covers "Play Again?", " (Y or N) " covers "(Y or N)".
+void WriteSameBetPrompt(Console& console) {
+  console.SetColors(kPromptColors, 11);
+  console.MoveCursor(2, 3);
+  console.WriteText(" Same Bet? ", LineEnd::kYes);
+  console.MoveCursor(3, 3);
+  console.WriteText(" (Y or N) ", LineEnd::kYes);
+}
+
+void DrawClosingWindow(Console& console) { DrawWindow(console, 11, 23, 13, 57, 0, 11); }
+
+}  // namespace
+
+Answer AskSameBet(Console& console) {
+  for (;;) {
+    WriteSameBetPrompt(console);
+    double reference = console.Elapsed();
+    std::string key;
+    while (key.empty()) {
+      key = console.PollKey();
+      RefreshClock(console, reference);
+    }
+    if (key == "Y" || key == "y") return Answer::kYes;
+    if (key == "N" || key == "n") return Answer::kNo;
+    // Arrows included: the strip does not scroll here.
+    console.PlayTune(kErrorTone);
+  }
+}
+
+NextRound FinishRound(Console& console, const GameValues& values, Answer play_again) {
+  if (values.bankroll <= 0) {
+    ShowBrokeScreen(console);
+    return NextRound::kGameOver;
+  }
+  if (play_again == Answer::kNo) {
+    ShowQuittingScreen(console, values);
+    return NextRound::kGameOver;
+  }
+  return AskSameBet(console) == Answer::kYes ? NextRound::kReplay : NextRound::kNewBet;
+}
+
+void SetUpReplay(Console& console, GameValues& values) {
+  DrawBoard(console);
+  values.catch_count = 0;
+  values.win_amount = 0;
+  values.win_chart.clear();
+  BlankPromptRows(console);
+  values.bankroll -= values.bet;
+  WriteBankrollLine(console, values.bankroll);
+  for (std::size_t i = 0; i + 2 <= values.picks.size(); i += 2) {
+    const int n = static_cast<int>(NumberValue(values.picks.substr(i, 2)));
+    const CellPosition cell = BoardCell(n);
+    console.MoveCursor(cell.row, cell.col);
+    console.SetColors(12, 7);
+    console.WriteNumber(n, LineEnd::kYes);
+  }
+}
+
+void ShowBrokeScreen(Console& console) {
+  console.SetColors(kKeep, 1);
+  console.ClearScreen();
+  DrawClosingWindow(console);
+  console.MoveCursor(kMessageRow, kMessageColumn);
+  console.WriteText("Sorry, you lost all your money.", LineEnd::kYes);
+  console.PlayTune(kBrokeTune);
+  WaitSeconds(console, kClosingWait);
+}
+
+void ShowQuittingScreen(Console& console, const GameValues& values) {
+  // The background is still the strip's 1.
+  console.SetColors(1, kKeep);
+  console.ClearScreen();
+  DrawClosingWindow(console);
+  console.MoveCursor(kMessageRow, kMessageColumn);
+  console.WriteText("You are quitting with ");
+  WriteDollars(console, values.bankroll, kMessageColumn + 22);
+  WaitSeconds(console, kClosingWait);
+}
+
+}  // namespace pickadoro

@@ -1,0 +1,119 @@
+// The round result: the win announcement, the scrolling chart strip, the clock line and "Play
+// Again?".
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "game/game_lines.h"
+#include "game/stages.h"
+#include "info/win_chart.h"
+#include "screen/draw_window.h"
+
+namespace pickadoro {
+namespace {
+
+constexpr std::string_view kWinTune = "o2 l12 g p24 l16 g g o3 p64 l2 d";
+constexpr int kWinColors = 26;  // 10, blinking
+constexpr int kWinColumn = 68;
+constexpr int kStripRow = 23;
+constexpr int kStripColumn = 14;
+constexpr int kLastStripPosition = 117;  // shows chart lines 117 and 118
+
+// The first chart line of each spot count's section, by spot count - 1.
+constexpr std::array<int, 15> kSectionStart = {2,  6,  10, 15, 21, 27, 34, 41,
+                                               48, 56, 65, 74, 84, 95, 107};
+
+int StripStart(int spot_count) {
+  if (spot_count < 1 || spot_count > static_cast<int>(kSectionStart.size())) spot_count = 1;
+  return kSectionStart[static_cast<std::size_t>(spot_count - 1)];
+}
+
+void AnnounceWin(Console& console, double win_amount) {
+  console.PlayTune(kWinTune);
+  console.MoveCursor(13, kWinColumn);
+  console.SetColors(kWinColors, 1);
+  console.WriteText("You won", LineEnd::kYes);
+  console.MoveCursor(kKeep, kWinColumn);
+  console.WriteText("$");
+  console.WriteNumber(win_amount, LineEnd::kYes);
+}
+
+void DrawPlayAgainBox(Console& console) {
+  DrawWindow(console, 1, 2, 4, 14, 0, 11);
+  console.MoveCursor(2, 3);
+  console.WriteText("Play Again?", LineEnd::kYes);
+  console.MoveCursor(3, 4);
+  console.WriteText("(Y or N)", LineEnd::kYes);
+}
+
+void WriteScrollHint(Console& console) {
+  // The whole screen scrolls with the strip's last line end onto row 25 otherwise.
+  console.SetViewport(1, 25);
+  console.SetColors(15, 2);
+  console.MoveCursor(22, 15);
+  console.WriteText("Use the arrow keys to scroll the win chart. \x18 \x19", LineEnd::kYes);
+}
+
+// Chart lines position and position + 1 on rows 23 and 24, from the cursor at
+// row 23, column 14; a short chart leaves what it does not cover as it was.
+void WriteStrip(Console& console, const std::string& chart, int position) {
+  console.WriteText(ChartLine(chart, position), LineEnd::kYes);
+  console.MoveCursor(kKeep, kStripColumn);
+  console.WriteText(ChartLine(chart, position + 1), LineEnd::kYes);
+  console.MoveCursor(kKeep, kStripColumn);
+}
+
+void ScrollStrip(Console& console, const std::string& chart, int position) {
+  console.MoveCursor(kStripRow, kStripColumn);
+  WriteStrip(console, chart, position);
+}
+
+bool IsAnswer(const std::string& key) {
+  return key == "Y" || key == "y" || key == "N" || key == "n";
+}
+
+// Waits for Y or N while the strip scrolls between 0 and 117. At 0 only Up and
+// "8" are silent; at 117 every key but the answers is silent, yet Up still scrolls.
+Answer PlayAgain(Console& console, const std::string& chart, int position) {
+  for (;;) {
+    double reference = console.Elapsed();
+    std::string key;
+    while (key.empty()) {
+      key = console.PollKey();
+      RefreshClock(console, reference);
+    }
+    const bool up = key == keys::kUp || key == "8";
+    const bool down = key == keys::kDown || key == "2";
+    if (IsAnswer(key)) return key == "Y" || key == "y" ? Answer::kYes : Answer::kNo;
+    if (up && position >= 1) {
+      ScrollStrip(console, chart, --position);
+    } else if (up) {
+      // At the top: nothing, no tone.
+    } else if (position == kLastStripPosition) {
+      // At the bottom: nothing, no tone, Down included.
+    } else if (down) {
+      ScrollStrip(console, chart, ++position);
+    } else {
+      console.PlayTune(kErrorTone);
+    }
+  }
+}
+
+}  // namespace
+
+Answer ShowRoundResult(Console& console, GameValues& values) {
+  if (values.win_amount > 0) AnnounceWin(console, values.win_amount);
+  LoadWinChart(console, values.win_chart);
+  const int position = StripStart(values.spot_count);
+  DrawPlayAgainBox(console);
+  WriteClockLine(console);
+  WriteScrollHint(console);
+  console.MoveCursor(kStripRow, kStripColumn);
+  console.SetColors(kKeep, 1);
+  WriteStrip(console, values.win_chart, position);
+  const Answer answer = PlayAgain(console, values.win_chart, position);
+  values.bankroll += values.win_amount;
+  return answer;
+}
+
+}  // namespace pickadoro
