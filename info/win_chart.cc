@@ -86,12 +86,11 @@ void ShowWinChart(Console& console) {
         DrawPage(console, chart, view_top);
         DrawHints(console);
       }
-    } else if (view_top > kLastViewTop - 1) {
-      console.PlayTune(kErrorTone);
-    } else if (key == keys::kDown || key == "2") {
+    } else if (view_top < kLastViewTop && (key == keys::kDown || key == "2")) {
       ++view_top;
       DrawPage(console, chart, view_top);
     } else {
+      // At the last view top every key but the ways out and Up is refused, Down included.
       console.PlayTune(kErrorTone);
     }
   }

@@ -97,6 +97,7 @@ TEST_F(LoadWinChartTest, JoinsTheFirst53CharactersOfEveryItem) {
 
 TEST_F(LoadWinChartTest, KeepsLines0To119ButReadsToTheEnd) {
   std::vector<std::string> lines;
+  lines.reserve(300);
   for (int i = 0; i < 300; ++i) lines.push_back(std::string(53, static_cast<char>('A' + i % 26)));
   folder.Write("wc.dat", QuotedLines(lines));
   std::string chart;

@@ -40,6 +40,7 @@ int ErrorTones(const FakePlatform& platform) {
 
 std::vector<std::string> FixtureLines(int count) {
   std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) lines.push_back(FixtureLine(k));
   return lines;
 }
@@ -91,23 +92,23 @@ TEST_F(Viewer, DrawsFourteenLinesAndTheHints) {
 
 TEST_F(Viewer, KeyTable) {
   const struct {
-    int start;  // view top reached with Down before the key
     std::string key;
+    int start;  // view top reached with Down before the key
     int view_top;
     int error_tones;
     bool hints_last;  // the hints were drawn after the page
   } cases[] = {
-      {0, keys::kUp, 0, 1, true},      {0, "8", 0, 1, true},
-      {0, keys::kDown, 1, 0, false},   {0, "2", 1, 0, false},
-      {0, keys::kLeft, 0, 1, true},    {0, keys::kEnter, 0, 1, true},
-      {1, keys::kUp, 0, 0, true},      {1, "8", 0, 0, true},
-      {2, keys::kUp, 1, 0, false},     {50, keys::kUp, 49, 0, false},
-      {50, keys::kDown, 51, 0, false}, {50, keys::kRight, 50, 1, false},
-      {50, "x", 50, 1, false},         {105, keys::kDown, 106, 0, false},
-      {105, "2", 106, 0, false},       {106, keys::kDown, 106, 1, false},
-      {106, "2", 106, 1, false},       {106, keys::kRight, 106, 1, false},
-      {106, "x", 106, 1, false},       {106, keys::kUp, 105, 0, false},
-      {106, "8", 105, 0, false},
+      {keys::kUp, 0, 0, 1, true},      {"8", 0, 0, 1, true},
+      {keys::kDown, 0, 1, 0, false},   {"2", 0, 1, 0, false},
+      {keys::kLeft, 0, 0, 1, true},    {keys::kEnter, 0, 0, 1, true},
+      {keys::kUp, 1, 0, 0, true},      {"8", 1, 0, 0, true},
+      {keys::kUp, 2, 1, 0, false},     {keys::kUp, 50, 49, 0, false},
+      {keys::kDown, 50, 51, 0, false}, {keys::kRight, 50, 50, 1, false},
+      {"x", 50, 50, 1, false},         {keys::kDown, 105, 106, 0, false},
+      {"2", 105, 106, 0, false},       {keys::kDown, 106, 106, 1, false},
+      {"2", 106, 106, 1, false},       {keys::kRight, 106, 106, 1, false},
+      {"x", 106, 106, 1, false},       {keys::kUp, 106, 105, 0, false},
+      {"8", 106, 105, 0, false},
   };
   folder.Write("wc.dat", QuotedLines(FixtureLines(120)));
   for (const auto& c : cases) {
