@@ -13,9 +13,9 @@ namespace pickadoro {
 namespace {
 
 // The values of ALSA's enums and flags that this file passes (from its public ABI).
-constexpr int kStreamPlayback = 0;      // SND_PCM_STREAM_PLAYBACK
-constexpr int kOpenNonBlocking = 1;     // SND_PCM_NONBLOCK
-constexpr int kFormatS16LE = 2;         // SND_PCM_FORMAT_S16_LE
+constexpr int kStreamPlayback = 0;       // SND_PCM_STREAM_PLAYBACK
+constexpr int kOpenNonBlocking = 1;      // SND_PCM_NONBLOCK
+constexpr int kFormatS16LE = 2;          // SND_PCM_FORMAT_S16_LE
 constexpr int kAccessRwInterleaved = 3;  // SND_PCM_ACCESS_RW_INTERLEAVED
 constexpr unsigned kLatencyMicroseconds = 50000;
 
@@ -47,18 +47,18 @@ class AlsaLibrary {
     void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return nullptr;
     std::unique_ptr<AlsaLibrary> library(new AlsaLibrary(handle));
-    bool complete = library->Find(library->lib_error_set_handler, "snd_lib_error_set_handler") &&
-                    library->Find(library->pcm_open, "snd_pcm_open") &&
-                    library->Find(library->pcm_set_params, "snd_pcm_set_params") &&
-                    library->Find(library->pcm_get_params, "snd_pcm_get_params") &&
-                    library->Find(library->pcm_writei, "snd_pcm_writei") &&
-                    library->Find(library->pcm_recover, "snd_pcm_recover") &&
-                    library->Find(library->pcm_resume, "snd_pcm_resume") &&
-                    library->Find(library->pcm_prepare, "snd_pcm_prepare") &&
-                    library->Find(library->pcm_drop, "snd_pcm_drop") &&
-                    library->Find(library->pcm_close, "snd_pcm_close") &&
-                    library->Find(library->config_update_free_global,
-                                  "snd_config_update_free_global");
+    bool complete =
+        library->Find(library->lib_error_set_handler, "snd_lib_error_set_handler") &&
+        library->Find(library->pcm_open, "snd_pcm_open") &&
+        library->Find(library->pcm_set_params, "snd_pcm_set_params") &&
+        library->Find(library->pcm_get_params, "snd_pcm_get_params") &&
+        library->Find(library->pcm_writei, "snd_pcm_writei") &&
+        library->Find(library->pcm_recover, "snd_pcm_recover") &&
+        library->Find(library->pcm_resume, "snd_pcm_resume") &&
+        library->Find(library->pcm_prepare, "snd_pcm_prepare") &&
+        library->Find(library->pcm_drop, "snd_pcm_drop") &&
+        library->Find(library->pcm_close, "snd_pcm_close") &&
+        library->Find(library->config_update_free_global, "snd_config_update_free_global");
     if (!complete) return nullptr;
     // Before any other call, so that not even a broken configuration prints.
     library->lib_error_set_handler(&IgnoreAlsaError);
@@ -102,8 +102,8 @@ bool AlsaOutput::Open() {
   }
   AlsaPcm* pcm = nullptr;
   if (library_->pcm_open(&pcm, "default", kStreamPlayback, kOpenNonBlocking) < 0) return false;
-  if (library_->pcm_set_params(pcm, kFormatS16LE, kAccessRwInterleaved, 1,
-                               SquareSynth::kSampleRate, 1, kLatencyMicroseconds) < 0) {
+  if (library_->pcm_set_params(pcm, kFormatS16LE, kAccessRwInterleaved, 1, SquareSynth::kSampleRate,
+                               1, kLatencyMicroseconds) < 0) {
     library_->pcm_close(pcm);
     return false;
   }

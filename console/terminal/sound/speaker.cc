@@ -85,7 +85,7 @@ void Speaker::Suspend() {
   suspended_ = true;
   if (!thread_.joinable()) return;
   wake_.notify_one();
-  settled_.wait_for(lock, kSuspendWait, [this] { return device_ == Device::kClosed; });
+  settled_.wait_for(lock, kSuspendWait, [this] { return device_ == Device::kClosed && !opening_; });
 }
 
 void Speaker::Resume() {
@@ -177,9 +177,12 @@ bool Speaker::StartStream(std::unique_lock<std::mutex>& lock, AlsaOutput& out, d
       synth_.Clear();
       return false;
     }
+    opening_ = true;
     lock.unlock();
     bool opened = out.Open();
     lock.lock();
+    opening_ = false;
+    settled_.notify_all();
     if (!opened) return fail();
     output_ = SpeakerOutput::kOpen;
     lead_ = out.buffer_seconds();

@@ -76,6 +76,7 @@ class Speaker {
   bool thread_failed_ = false;
   bool streaming_ = false;
   Device device_ = Device::kClosed;
+  bool opening_ = false;      // the thread is opening the device, outside the lock
   double origin_ = 0;         // the time of the stream's frame 0
   std::int64_t frames_ = 0;   // frames rendered since the origin
   double retry_at_ = -1e300;  // no attempt to open the device before this time

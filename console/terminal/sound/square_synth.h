@@ -22,7 +22,7 @@ struct Tone {
 class SquareSynth {
  public:
   static constexpr int kSampleRate = 48000;
-  static constexpr double kRamp = 0.0015;    // seconds, at each edge of a note
+  static constexpr double kRamp = 0.0015;   // seconds, at each edge of a note
   static constexpr double kLevel = 6000.0;  // peak of a full-level tone, of 32767
 
   // Tones that do not sound (no length, no pitch, above half the rate) are dropped.

@@ -1,0 +1,74 @@
+// What the speaker tests share: a temporary folder, an ALSA that writes a WAV
+// file, captured output and bounded polling waits.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace pickadoro::testing {
+
+// Polls until done() holds or the bound passes; whether it holds.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound);
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Sets an environment variable for the scope, restoring the old value.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Sends standard output and standard error to a file until Finish(), which
+// gives what was printed.
+class CapturedOutput {
+ public:
+  explicit CapturedOutput(std::string path);
+  ~CapturedOutput();
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+  std::string Finish();
+
+ private:
+  std::string path_;
+  int saved_out_ = -1;
+  int saved_err_ = -1;
+};
+
+// The ALSA configuration of wav_sink.conf, pointed at a WAV file in a temporary folder.
+std::string WavSinkConfig(const std::string& wav_path);
+
+class WavSinkTest : public ::testing::Test {
+ protected:
+  WavSinkTest();
+  const std::string& wav_path() const { return wav_path_; }
+  // Waits until the WAV file holds this much sound (bounded).
+  bool WaitForSeconds(double seconds) const;
+
+ private:
+  TempFolder folder_;
+  std::string wav_path_;
+  std::optional<ScopedEnv> env_;
+};
+
+}  // namespace pickadoro::testing
