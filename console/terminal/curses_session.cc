@@ -62,7 +62,7 @@ CursesSession::~CursesSession() {
 
 void CursesSession::Leave() { endwin(); }
 
-void CursesSession::Return() {
+void CursesSession::FollowSize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
       is_term_resized(size.ws_row, size.ws_col)) {

@@ -24,8 +24,9 @@ class CursesSession {
 
   // Hands the terminal back for a while (a stop); the next screen update takes it again.
   void Leave();
-  // After Leave: follows a size change made meanwhile.
-  void Return();
+  // Makes curses follow the terminal's size when it has changed (after a
+  // resize, or a stop during which one may have happened).
+  void FollowSize();
 
  private:
   screen* screen_ = nullptr;

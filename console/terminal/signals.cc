@@ -15,9 +15,10 @@ namespace {
 volatile std::sig_atomic_t g_ending_signal = 0;
 volatile std::sig_atomic_t g_stop_requested = 0;
 volatile std::sig_atomic_t g_continued = 0;
+volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_wake_fd = -1;
 
-constexpr int kWatched[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
+constexpr int kWatched[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
 struct sigaction g_previous[std::size(kWatched)];
 
 void Wake() {
@@ -34,6 +35,8 @@ extern "C" void OnSignal(int signal) {
     g_stop_requested = 1;
   } else if (signal == SIGCONT) {
     g_continued = 1;
+  } else if (signal == SIGWINCH) {
+    g_resized = 1;
   } else if (g_ending_signal == 0) {
     g_ending_signal = signal;
   }
@@ -47,6 +50,7 @@ SignalWatch::SignalWatch() {
   g_ending_signal = 0;
   g_stop_requested = 0;
   g_continued = 0;
+  g_resized = 0;
   g_wake_fd = pipe_[1];
   struct sigaction action {};
   action.sa_handler = OnSignal;
@@ -77,6 +81,12 @@ bool SignalWatch::TakeContinued() {
   bool continued = g_continued != 0;
   g_continued = 0;
   return continued;
+}
+
+bool SignalWatch::TakeResized() {
+  bool resized = g_resized != 0;
+  g_resized = 0;
+  return resized;
 }
 
 void SignalWatch::Drain() {

@@ -3,7 +3,7 @@
 
 namespace pickadoro {
 
-// Installs handlers for SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP and SIGCONT
+// Installs handlers for SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT and SIGWINCH
 // while it lives and puts the previous ones back after. The handlers only record
 // the signal and write a byte into a pipe, so a wait in poll(2) on wake_fd()
 // ends at once; the program reacts when it next reads keys or waits.
@@ -22,6 +22,8 @@ class SignalWatch {
   bool TakeStopRequest();
   // Whether the program was continued (SIGCONT) since the last call; clears it.
   bool TakeContinued();
+  // Whether the terminal changed size (SIGWINCH) since the last call; clears it.
+  bool TakeResized();
   // Empties the wake pipe.
   void Drain();
   // Stops the process as SIGTSTP does by default; returns after it is continued.

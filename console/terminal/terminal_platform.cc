@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/sound/speaker.h"
 
 namespace pickadoro {
 namespace {
@@ -46,7 +47,8 @@ QuietStderr::~QuietStderr() {
 }
 
 TerminalPlatform::TerminalPlatform()
-    : presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii) {}
+    : presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii),
+      speaker_(std::make_unique<Speaker>()) {}
 
 TerminalPlatform::~TerminalPlatform() { StopSound(); }
 
@@ -54,20 +56,22 @@ void TerminalPlatform::CheckSignals() {
   signals_.Drain();
   if (int signal = signals_.ending_signal(); signal != 0) throw ProgramExit{128 + signal};
   if (signals_.TakeStopRequest()) StopForCtrlZ();
-  if (signals_.TakeContinued()) {
-    // Continued after a stop we did not take ourselves: the shell may have drawn over us.
-    session_.Return();
+  bool continued = signals_.TakeContinued();  // after a stop not our own: the shell may have drawn
+  if (signals_.TakeResized() || continued) {
+    session_.FollowSize();
     presenter_.Repaint();
   }
 }
 
 void TerminalPlatform::StopForCtrlZ() {
+  speaker_->Suspend();
   session_.Leave();
   signals_.StopProcess();
   // Continued: the terminal may have changed size and been written over meanwhile.
   signals_.TakeContinued();
-  session_.Return();
+  session_.FollowSize();
   presenter_.Repaint();
+  speaker_->Resume();
 }
 
 void TerminalPlatform::HangUp() { throw ProgramExit{kHangUpStatus}; }
@@ -78,10 +82,6 @@ std::string TerminalPlatform::ReadKey() {
     wint_t value = 0;
     int result = wget_wch(stdscr, &value);
     if (result == ERR) return "";
-    if (result == KEY_CODE_YES && value == KEY_RESIZE) {
-      presenter_.Repaint();
-      continue;
-    }
     std::string key =
         DecodeKey(result == KEY_CODE_YES ? InputKind::kKeyCode : InputKind::kCharacter,
                   static_cast<std::uint32_t>(value));
@@ -141,9 +141,12 @@ void TerminalPlatform::SleepUntil(double elapsed) {
   }
 }
 
-void TerminalPlatform::PlayTone(double, double, double) {}
+void TerminalPlatform::PlayTone(double start, double frequency, double sounding) {
+  // Elapsed() is CLOCK_MONOTONIC seconds, the speaker's own clock.
+  speaker_->PlayTone(start, frequency, sounding);
+}
 
-void TerminalPlatform::StopSound() {}
+void TerminalPlatform::StopSound() { speaker_->Stop(); }
 
 std::uint64_t TerminalPlatform::Entropy() {
   std::uint64_t value = 0;

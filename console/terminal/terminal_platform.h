@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "console/platform.h"
@@ -10,6 +11,8 @@
 #include "console/terminal/signals.h"
 
 namespace pickadoro {
+
+class Speaker;
 
 // Points standard error at /dev/null while it lives, so that nothing but the
 // game reaches the terminal while the screen is up.
@@ -42,8 +45,8 @@ class TerminalPlatform : public Platform {
   std::uint64_t Entropy() override;
 
  private:
-  // Acts on the signals that arrived: a stop, a continue, or the end of the
-  // program (thrown as ProgramExit{128 + signal}).
+  // Acts on the signals that arrived: a stop, a continue, a resize, or the end
+  // of the program (thrown as ProgramExit{128 + signal}).
   void CheckSignals();
   void StopForCtrlZ();
   [[noreturn]] void HangUp();
@@ -53,6 +56,7 @@ class TerminalPlatform : public Platform {
   CursesSession session_;
   QuietStderr quiet_;
   Presenter presenter_;
+  std::unique_ptr<Speaker> speaker_;
 };
 
 }  // namespace pickadoro

@@ -6,7 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -136,7 +136,7 @@ PtyTerminal::PtyTerminal(const LaunchOptions& options)
   close(report[0]);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
-  pidfd_ = pidfd_open(child_, 0);
+  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, child_, 0));
 
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
@@ -198,6 +198,7 @@ bool PtyTerminal::Drain() {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n > 0) {
       vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+      bytes_received_ += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

@@ -70,6 +70,8 @@ class PtyTerminal {
   std::string Row(int row) const { return Text(row, 1, columns_); }
   // The whole screen, one line per row, for failure messages.
   std::string Dump() const;
+  // How many bytes of output the emulator has taken so far.
+  std::size_t bytes_received() const { return bytes_received_; }
   bool alternate_screen() const { return alternate_screen_; }
   bool cursor_visible() const { return cursor_visible_; }
 
@@ -101,6 +103,7 @@ class PtyTerminal {
   int pidfd_ = -1;
   std::optional<int> status_;
   bool output_ended_ = false;
+  std::size_t bytes_received_ = 0;
   int rows_;
   int columns_;
   termios initial_modes_{};

@@ -1,0 +1,214 @@
+// The real program in a pseudo-terminal: the menu as a terminal shows it, keys, and every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_terminal.h"
+
+namespace pickadoro::e2e {
+namespace {
+
+// Palette indices in the terminal's order.
+constexpr int kBlack = 0;
+constexpr int kCyan = 6;
+constexpr int kBlue = 4;
+constexpr int kMagenta = 5;
+constexpr int kWhite = 15;
+constexpr int kLightGrey = 7;
+
+const char* const kEntries[] = {"  Learn to Pickadoro   ", "      Pickadoro        ",
+                                "Pick real Keno numbers ", "        EXIT           "};
+
+LaunchOptions Program() {
+  LaunchOptions options;
+  options.program = PICKADORO_BINARY;
+  return options;
+}
+
+// Waits until the menu is up with the given entry (1-4) highlighted.
+bool MenuShows(PtyTerminal& terminal, int highlighted, int top = 0, int left = 0) {
+  return terminal.WaitFor([&] {
+    for (int entry = 1; entry <= 4; ++entry) {
+      int row = top + 10 + entry;
+      if (terminal.Text(row, left + 27, 23) != kEntries[entry - 1]) return false;
+      int background = terminal.Cell(row, left + 27).background;
+      if (background != (entry == highlighted ? kMagenta : kCyan)) return false;
+    }
+    return true;
+  });
+}
+
+TEST(Program, ShowsTheMenuOnTheBoardInTheAlternateScreen) {
+  PtyTerminal terminal(Program());
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  EXPECT_EQ(terminal.Text(9, 20, 37), " ╔═════════════════════════════════╗ ");
+  EXPECT_EQ(terminal.Text(10, 20, 39), " ║                                 ║ ██");
+  EXPECT_EQ(terminal.Text(11, 20, 37), " ║       Learn to Pickadoro        ║ ");
+  EXPECT_EQ(terminal.Text(14, 20, 37), " ║             EXIT                ║ ");
+  EXPECT_EQ(terminal.Text(13, 12, 8), " ███████");  // the title strip beside the window
+  EXPECT_EQ(terminal.Text(5, 13, 6), "║ 1  ║");
+  for (int col = 27; col <= 49; ++col) {
+    ShownCell highlighted = terminal.Cell(11, col);
+    EXPECT_EQ(highlighted.foreground, kWhite) << col;
+    EXPECT_EQ(highlighted.background, kMagenta) << col;
+    ShownCell other = terminal.Cell(13, col);
+    EXPECT_EQ(other.foreground, kWhite) << col;
+    EXPECT_EQ(other.background, kCyan) << col;
+  }
+  ShownCell frame = terminal.Cell(9, 21);
+  EXPECT_EQ(frame.foreground, kBlack);
+  EXPECT_EQ(frame.background, kCyan);
+  EXPECT_EQ(terminal.Cell(1, 1).background, kBlue);
+  EXPECT_EQ(terminal.Cell(25, 80).background, kBlue);
+  EXPECT_EQ(terminal.Cell(13, 14).foreground, kLightGrey);
+  EXPECT_FALSE(terminal.Cell(11, 27).blink);
+  EXPECT_TRUE(terminal.alternate_screen());
+  EXPECT_FALSE(terminal.cursor_visible());
+}
+
+TEST(Program, KeysMoveTheHighlightAndWrap) {
+  PtyTerminal terminal(Program());
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.SendKey(VTERM_KEY_DOWN);
+  EXPECT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+  // Output arrives in order, so by now the whole first screen has been read.
+  std::size_t first_screen = terminal.bytes_received();
+  terminal.SendKey(VTERM_KEY_UP);
+  EXPECT_TRUE(MenuShows(terminal, 1));
+  // Only the two changed entries are sent, not the screen again.
+  EXPECT_LT(terminal.bytes_received() - first_screen, first_screen / 10);
+  terminal.SendKey(VTERM_KEY_UP);
+  EXPECT_TRUE(MenuShows(terminal, 4));
+  terminal.Send("2");
+  EXPECT_TRUE(MenuShows(terminal, 1));
+  terminal.Send("8");
+  EXPECT_TRUE(MenuShows(terminal, 4));
+  // Keys the menu refuses (a lone Esc, a function key) leave the highlight where it is.
+  terminal.SendKey(VTERM_KEY_ESCAPE);
+  terminal.SendKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)));
+  terminal.Send("8");
+  EXPECT_TRUE(MenuShows(terminal, 3)) << terminal.Dump();
+}
+
+// A way out and the exit status it gives; the terminal must be as it was before.
+struct WayOut {
+  const char* name;
+  std::vector<std::string> keys;
+  int signal;
+  int status;
+  LaunchOptions::Start start = LaunchOptions::Start::kAsJob;
+};
+
+TEST(Program, EveryWayOutRestoresTheTerminal) {
+  const WayOut ways[] = {
+      {"q", {"q"}, 0, 0},
+      {"Enter on EXIT", {"8", "\r"}, 0, 0},
+      {"Esc then q", {"\x1b", "q"}, 0, 0},
+      {"SIGTERM", {}, SIGTERM, 143},
+      {"SIGINT", {}, SIGINT, 130},
+      {"SIGQUIT", {}, SIGQUIT, 131},
+      {"SIGHUP", {}, SIGHUP, 129},
+      {"Ctrl-C", {"\x03"}, 0, 130},
+      {"Ctrl-\\", {"\x1c"}, 0, 131},
+      {"q as session leader", {"q"}, 0, 0, LaunchOptions::Start::kAsSessionLeader},
+  };
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.name);
+    LaunchOptions options = Program();
+    options.start = way.start;
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+    for (const std::string& key : way.keys) terminal.Send(key);
+    if (way.signal != 0) terminal.Signal(way.signal);
+    EXPECT_EQ(terminal.WaitExit(), way.status);
+    EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
+    EXPECT_FALSE(terminal.alternate_screen());
+    EXPECT_TRUE(terminal.cursor_visible());
+  }
+}
+
+TEST(Program, EndsWithinASecondWhenItsTerminalHangsUp) {
+  // As a job it sees only the end of its input; as session leader, SIGHUP.
+  for (auto start : {LaunchOptions::Start::kAsJob, LaunchOptions::Start::kAsSessionLeader}) {
+    LaunchOptions options = Program();
+    options.start = start;
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+    terminal.HangUp();
+    EXPECT_EQ(terminal.WaitExit(1s), 129);
+  }
+}
+
+TEST(Program, CtrlZStopsWithTheTerminalRestoredAndRepaintsWhenContinued) {
+  PtyTerminal terminal(Program());
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.SendKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(MenuShows(terminal, 2));
+  terminal.Send("\x1a");
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Stopped() && !terminal.alternate_screen(); }));
+  EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
+  EXPECT_TRUE(terminal.cursor_visible());
+  terminal.Signal(SIGCONT);
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.alternate_screen(); }));
+  EXPECT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+  EXPECT_FALSE(terminal.cursor_visible());
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+}
+
+TEST(Program, CentresTheScreenAndSaysWhenTheTerminalIsTooSmall) {
+  LaunchOptions options = Program();
+  options.rows = 30;
+  options.columns = 100;
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(MenuShows(terminal, 1, 2, 10)) << terminal.Dump();
+  EXPECT_EQ(terminal.Cell(1, 1).background, -1);  // around the screen: the terminal's own colours
+  EXPECT_EQ(terminal.Cell(3, 11).background, kBlue);
+
+  terminal.Resize(24, 80);
+  EXPECT_TRUE(terminal.WaitFor([&] {
+    return terminal.Dump().find("The terminal is too small.") != std::string::npos;
+  })) << terminal.Dump();
+  terminal.SendKey(VTERM_KEY_DOWN);  // keys still work meanwhile
+
+  terminal.Resize(25, 80);
+  EXPECT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+}
+
+TEST(Program, ShowsAsciiStandInsWithoutAUtf8Locale) {
+  LaunchOptions options = Program();
+  options.environment = {{"TERM", "xterm-256color"}, {"LANG", "C"}};
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(terminal.WaitForText(11, 27, kEntries[0])) << terminal.Dump();
+  std::string frame = terminal.Text(9, 21, 35);
+  EXPECT_EQ(frame.find("═"), std::string::npos) << frame;
+  for (char c : frame) EXPECT_TRUE(c >= 32 && c < 127) << frame;
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+}
+
+TEST(Program, RefusesATerminalItCannotUseWithOneLineAndStatus1) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> environment;
+    const char* message;
+  } cases[] = {
+      {{{"LANG", "C.UTF-8"}}, "pickadoro: TERM is not set"},
+      {{{"TERM", "dumb"}}, "pickadoro: the terminal type \"dumb\""},
+      {{{"TERM", "no-such-terminal"}}, "pickadoro: unknown terminal type \"no-such-terminal\""},
+  };
+  for (const auto& c : cases) {
+    LaunchOptions options = Program();
+    options.environment = c.environment;
+    PtyTerminal terminal(options);
+    EXPECT_EQ(terminal.WaitExit(), 1);
+    EXPECT_EQ(terminal.Row(1).find(c.message), 0u) << terminal.Dump();
+    EXPECT_EQ(terminal.Row(2), std::string(80, ' '));
+  }
+}
+
+}  // namespace
+}  // namespace pickadoro::e2e
