@@ -50,7 +50,8 @@ TerminalPlatform::TerminalPlatform()
     : presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii),
       speaker_(std::make_unique<Speaker>()) {}
 
-TerminalPlatform::~TerminalPlatform() { StopSound(); }
+// The speaker goes first (it fades out what sounds), then the screen, then the handlers.
+TerminalPlatform::~TerminalPlatform() = default;
 
 void TerminalPlatform::CheckSignals() {
   signals_.Drain();

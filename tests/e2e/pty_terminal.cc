@@ -59,13 +59,18 @@ void ResetSignals() {
 [[noreturn]] void ExecProgram(const LaunchOptions& options) {
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
   std::vector<std::string> env_text;
-  for (const auto& [name, value] : options.environment) env_text.push_back(name + "=" + value);
+  for (const auto& [name, value] : options.environment) {
+    env_text.push_back(name);
+    env_text.back().append("=").append(value);
+  }
   std::vector<char*> env;
+  env.reserve(env_text.size() + 1);
   for (std::string& entry : env_text) env.push_back(entry.data());
   env.push_back(nullptr);
   std::vector<std::string> arg_text{options.program};
   arg_text.insert(arg_text.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
+  argv.reserve(arg_text.size() + 1);
   for (std::string& arg : arg_text) argv.push_back(arg.data());
   argv.push_back(nullptr);
   execve(options.program.c_str(), argv.data(), env.data());
