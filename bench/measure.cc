@@ -1,0 +1,545 @@
+// Whole-process measurement: runs the built program in a pseudo-terminal, drives it with
+// keys and prints its idle CPU, terminal bytes, key latency, start-up time and peak memory.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pickadoro::measure {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+// An update is over when the program has sent nothing for this long.
+constexpr double kQuietSeconds = 0.05;
+
+// Keys as a terminal in the keypad mode that curses switches on sends them.
+constexpr std::string_view kUp = "\x1bOA";
+constexpr std::string_view kDown = "\x1bOB";
+constexpr std::string_view kRight = "\x1bOC";
+constexpr std::string_view kLeft = "\x1bOD";
+constexpr std::string_view kEnter = "\r";
+
+constexpr std::string_view kLastMenuEntry = "        EXIT           ";
+// The last board number; the title strip lies under the menu window.
+constexpr std::string_view kLastNumber = " 80 ";
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// CPU time of every thread of the process, from the scheduler's own accounting
+// (nanoseconds on the CPU), which resolves far below the clock ticks of utime/stime.
+std::uint64_t CpuNanoseconds(pid_t pid) {
+  std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (dir == nullptr) throw std::runtime_error("cannot read " + tasks);
+  std::uint64_t total = 0;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+    std::uint64_t on_cpu = 0;
+    if (stat >> on_cpu) total += on_cpu;
+  }
+  closedir(dir);
+  return total;
+}
+
+// A field of /proc/PID/status in KiB, e.g. VmHWM (the peak resident set).
+long StatusKiB(pid_t pid, std::string_view field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, field.size(), field) == 0 && line.size() > field.size() &&
+        line[field.size()] == ':') {
+      return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+    }
+  }
+  throw std::runtime_error("no " + std::string(field) + " in /proc status");
+}
+
+// The program on the far side of a pseudo-terminal, its output decoded by libvterm.
+class Session {
+ public:
+  explicit Session(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) == nullptr) throw std::runtime_error("no program " + path);
+    const std::string program = resolved;
+    vterm_ = vterm_new(kRows, kColumns);
+    vterm_set_utf8(vterm_, 1);
+    vterm_output_set_callback(vterm_, &Session::Answer, this);
+    screen_ = vterm_obtain_screen(vterm_);
+    vterm_screen_reset(screen_, 1);
+
+    winsize size{};
+    size.ws_row = kRows;
+    size.ws_col = kColumns;
+    started_ = Clock::now();
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      unsetenv("LINES");
+      unsetenv("COLUMNS");
+      // The program finds its chart beside itself or in the current folder.
+      std::string folder = program.substr(0, program.find_last_of('/') + 1);
+      if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  ~Session() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    vterm_free(vterm_);
+  }
+
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  pid_t pid() const { return pid_; }
+  Clock::time_point started() const { return started_; }
+  std::size_t total_bytes() const { return total_bytes_; }
+  Clock::time_point last_byte() const { return last_byte_; }
+
+  void Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t n = write(master_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw std::runtime_error("the program's terminal is gone");
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  // Reads what the program sends until the deadline or its first silence of
+  // 'quiet' seconds after some output, whichever comes first. Returns the bytes read.
+  std::size_t Read(Clock::time_point deadline, std::optional<double> quiet = std::nullopt) {
+    std::size_t got = 0;
+    for (;;) {
+      Clock::time_point now = Clock::now();
+      Clock::time_point until = deadline;
+      if (quiet && got > 0) {
+        until = std::min(until, last_byte_ + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(*quiet)));
+      }
+      if (now >= until) return got;
+      auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+      pollfd fd{master_, POLLIN, 0};
+      int ready = poll(&fd, 1, static_cast<int>(ms));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+      if (ready == 0) continue;
+      char buffer[65536];
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ended_ = true;
+        return got;
+      }
+      last_byte_ = Clock::now();
+      got += static_cast<std::size_t>(n);
+      total_bytes_ += static_cast<std::size_t>(n);
+      vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+  std::size_t ReadFor(double seconds) { return Read(After(seconds)); }
+
+  // The end of an update: output that has started (within 'patience' seconds)
+  // and then paused for the quiet time.
+  std::size_t Settle(double patience = 2.0) { return Read(After(patience), kQuietSeconds); }
+
+  // A row of the decoded screen (1-based); characters beyond ASCII show as '~'.
+  std::string Row(int row) const {
+    std::string text;
+    for (int col = 0; col < kColumns; ++col) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen_, VTermPos{row - 1, col}, &cell);
+      std::uint32_t c = cell.chars[0];
+      text += c == 0 ? ' ' : (c < 128 ? static_cast<char>(c) : '~');
+    }
+    return text;
+  }
+
+  bool Shows(std::string_view text) const {
+    for (int row = 1; row <= kRows; ++row) {
+      if (Row(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  // Reads until the screen shows every text, then to the end of that update.
+  void WaitFor(std::initializer_list<std::string_view> texts, double timeout = 10.0) {
+    Clock::time_point deadline = After(timeout);
+    auto all_shown = [&] {
+      return std::all_of(texts.begin(), texts.end(), [&](std::string_view t) { return Shows(t); });
+    };
+    while (!all_shown()) {
+      if (ended_ || Clock::now() >= deadline) {
+        std::string message = "the screen never showed \"" + std::string(*texts.begin()) + "\"";
+        for (int row = 1; row <= kRows; ++row) message += "\n  |" + Row(row) + "|";
+        throw std::runtime_error(message);
+      }
+      Read(std::min(deadline, After(0.02)));
+    }
+    Settle();
+  }
+
+  // Waits for the program to end; its exit status, or -1 if it had to be killed.
+  int Finish(double timeout = 5.0) {
+    Clock::time_point deadline = After(timeout);
+    for (;;) {
+      int status = 0;
+      pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (Clock::now() >= deadline) return -1;
+      Read(After(0.01));
+    }
+  }
+
+ private:
+  static Clock::time_point After(double seconds) {
+    return Clock::now() +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  }
+
+  // What the emulated terminal answers (status reports) goes back to the program.
+  static void Answer(const char* bytes, std::size_t length, void* user) {
+    auto* self = static_cast<Session*>(user);
+    if (write(self->master_, bytes, length) < 0) {
+      // The program has gone; the next read notices.
+    }
+  }
+
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool reaped_ = false;
+  bool ended_ = false;
+  Clock::time_point started_;
+  Clock::time_point last_byte_;
+  std::size_t total_bytes_ = 0;
+};
+
+struct KeySample {
+  std::size_t bytes = 0;
+  double latency = 0;  // seconds from writing the key to the last byte of its update
+};
+
+// One key and the screen update it causes.
+KeySample TimedKey(Session& session, std::string_view key) {
+  Clock::time_point sent = Clock::now();
+  session.Send(key);
+  KeySample sample;
+  sample.bytes = session.Settle();
+  if (sample.bytes == 0) throw std::runtime_error("a key brought no screen update");
+  sample.latency = Seconds(session.last_byte() - sent);
+  return sample;
+}
+
+// Share of one core used while the program waits, from the scheduler's clock.
+double CpuShare(Session& session, double seconds) {
+  std::uint64_t cpu_before = CpuNanoseconds(session.pid());
+  Clock::time_point before = Clock::now();
+  session.ReadFor(seconds);
+  std::uint64_t cpu_after = CpuNanoseconds(session.pid());
+  double wall = Seconds(Clock::now() - before);
+  return static_cast<double>(cpu_after - cpu_before) * 1e-9 / wall;
+}
+
+struct Figures {
+  double cpu_menu = 0;
+  double cpu_rules = 0;
+  double cpu_chart = 0;
+  double cpu_picker_end = 0;
+  double cpu_play_again = 0;
+  double cpu_same_bet = 0;
+  double cpu_wait_seconds = 0;
+  std::vector<KeySample> menu_moves;
+  std::vector<KeySample> board_moves;
+  std::size_t first_menu_bytes = 0;
+  double startup = 0;
+  long peak_rss_kib = 0;
+  int exit_status = 0;
+};
+
+// The whole tour: menu, rules, chart, picker, and a game of two rounds.
+Figures Run(const std::string& program, double wait_seconds, int menu_moves) {
+  Figures figures;
+  Session session(program);
+
+  session.WaitFor({kLastMenuEntry, kLastNumber});
+  figures.startup = Seconds(session.last_byte() - session.started());
+  figures.first_menu_bytes = session.total_bytes();
+
+  figures.cpu_menu = CpuShare(session, wait_seconds);
+  // A multiple of four moves brings the highlight back to the first entry.
+  for (int i = 0; i < menu_moves; ++i) {
+    figures.menu_moves.push_back(TimedKey(session, i % 8 < 4 ? kDown : kUp));
+  }
+
+  session.Send(kEnter);
+  session.WaitFor({"Press any key to see the winnings chart."});
+  figures.cpu_rules = CpuShare(session, wait_seconds);
+  session.Send(" ");
+  session.WaitFor({"Press Esc or Q to exit."});
+  figures.cpu_chart = CpuShare(session, wait_seconds);
+  session.Send("q");
+  session.WaitFor({kLastMenuEntry});
+
+  // The picker with 15 numbers: a second's wait before each, then its last page.
+  session.Send("2");
+  session.Settle();
+  session.Send("2");
+  session.Settle();
+  session.Send(kEnter);
+  session.WaitFor({"Enter how many numbers you wish to pick?"});
+  session.Send("1");
+  session.Settle();
+  session.Send("5");
+  session.Settle();
+  figures.cpu_wait_seconds = CpuShare(session, std::min(wait_seconds, 14.0));
+  session.WaitFor({"GOOD LUCK!!", "Press Esc or Q to exit."}, 30.0);
+  figures.cpu_picker_end = CpuShare(session, wait_seconds);
+  session.Send("q");
+  session.WaitFor({kLastMenuEntry});
+
+  // A game: the fast draw, a stake of 1, one number, after a tour of the board.
+  session.Send("2");
+  session.Settle();
+  session.Send(kEnter);
+  session.WaitFor({"Use your arrow keys to select how much money"});
+  session.Send("F");
+  session.Settle(0.3);
+  session.Send(kDown);
+  session.Settle();
+  session.Send(kEnter);
+  session.WaitFor({"How many numbers to you wish to play?"});
+  session.Send(kEnter);
+  session.WaitFor({"highlght the number you wish to pick"});
+  const std::pair<std::string_view, int> tour[] = {{kRight, 9}, {kDown, 7}, {kLeft, 9}, {kUp, 7}};
+  for (int lap = 0; lap < 2; ++lap) {
+    for (const auto& [key, times] : tour) {
+      for (int i = 0; i < times; ++i) figures.board_moves.push_back(TimedKey(session, key));
+    }
+  }
+  session.Send(kEnter);
+  session.WaitFor({"Play Again?"}, 30.0);
+  figures.cpu_play_again = CpuShare(session, wait_seconds);
+  session.Send("y");
+  session.WaitFor({"Same Bet?"});
+  figures.cpu_same_bet = CpuShare(session, wait_seconds);
+  session.Send("y");
+  session.WaitFor({"Play Again?"}, 30.0);
+  session.Send("n");
+  session.WaitFor({"You are quitting with "});
+  session.WaitFor({kLastMenuEntry}, 10.0);
+
+  figures.peak_rss_kib = StatusKiB(session.pid(), "VmHWM");
+  session.Send("q");
+  figures.exit_status = session.Finish();
+  return figures;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Nearest-rank percentile.
+double Percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  if (values.empty()) return 0;
+  std::size_t rank =
+      static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
+  return values[std::max<std::size_t>(rank, 1) - 1];
+}
+
+std::vector<double> Latencies(const Figures& f) {
+  std::vector<double> out;
+  for (const auto* moves : {&f.menu_moves, &f.board_moves}) {
+    for (const KeySample& s : *moves) out.push_back(s.latency);
+  }
+  return out;
+}
+
+std::size_t MaxBytes(const std::vector<KeySample>& moves) {
+  std::size_t most = 0;
+  for (const KeySample& s : moves) most = std::max(most, s.bytes);
+  return most;
+}
+
+double MeanBytes(const std::vector<KeySample>& moves) {
+  double sum = 0;
+  for (const KeySample& s : moves) sum += static_cast<double>(s.bytes);
+  return moves.empty() ? 0 : sum / static_cast<double>(moves.size());
+}
+
+std::string Format(const char* pattern, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+std::string Percent(double share) {
+  double percent = share * 100;
+  return Format(percent < 0.1 ? "%.4f %%" : (percent < 10 ? "%.3f %%" : "%.1f %%"), percent);
+}
+
+struct Row {
+  std::string figure;
+  std::string goal;
+  std::function<std::string(const Figures&)> show;
+  std::function<bool(const Figures&)> passes;
+};
+
+std::vector<Row> Rows() {
+  auto cpu = [](std::string figure, std::string goal, double limit, bool inclusive,
+                double Figures::*field) {
+    return Row{std::move(figure), std::move(goal),
+               [field](const Figures& f) { return Percent(f.*field); },
+               [field, limit, inclusive](const Figures& f) {
+                 return inclusive ? f.*field <= limit : f.*field < limit;
+               }};
+  };
+  auto bytes = [](std::string figure, std::string goal, std::size_t limit,
+                  std::vector<KeySample> Figures::*field) {
+    return Row{std::move(figure), std::move(goal),
+               [field](const Figures& f) {
+                 return std::to_string(MaxBytes(f.*field)) + " B (mean " +
+                        Format("%.0f", MeanBytes(f.*field)) + ", " +
+                        std::to_string((f.*field).size()) + " moves)";
+               },
+               [field, limit](const Figures& f) { return MaxBytes(f.*field) <= limit; }};
+  };
+  return {
+      cpu("CPU waiting at the menu", "<= 0.01 %", 1e-4, true, &Figures::cpu_menu),
+      cpu("CPU waiting at the rules page", "<= 0.01 %", 1e-4, true, &Figures::cpu_rules),
+      cpu("CPU waiting in the chart viewer", "<= 0.01 %", 1e-4, true, &Figures::cpu_chart),
+      cpu("CPU waiting at the picker's \"Press Esc or Q\"", "<= 0.01 %", 1e-4, true,
+          &Figures::cpu_picker_end),
+      cpu("CPU waiting at \"Play Again?\" (clock line)", "< 0.1 %", 1e-3, false,
+          &Figures::cpu_play_again),
+      cpu("CPU waiting at \"Same Bet?\" (clock line)", "< 0.1 %", 1e-3, false,
+          &Figures::cpu_same_bet),
+      cpu("CPU during WaitSeconds (picker, 1 s pauses)", "< 0.1 %", 1e-3, false,
+          &Figures::cpu_wait_seconds),
+      bytes("Terminal bytes, one menu highlight move (largest)", "<= 100 B", 100,
+            &Figures::menu_moves),
+      bytes("Terminal bytes, one board cursor move (largest)", "<= 60 B", 60,
+            &Figures::board_moves),
+      Row{"Terminal bytes, first complete menu screen", "< 12 KiB",
+          [](const Figures& f) { return std::to_string(f.first_menu_bytes) + " B"; },
+          [](const Figures& f) { return f.first_menu_bytes < 12 * 1024; }},
+      Row{"Key to finished update, median", "< 2 ms",
+          [](const Figures& f) { return Format("%.2f ms", Median(Latencies(f)) * 1e3); },
+          [](const Figures& f) { return Median(Latencies(f)) < 0.002; }},
+      Row{"Key to finished update, 99th percentile", "< 10 ms",
+          [](const Figures& f) { return Format("%.2f ms", Percentile(Latencies(f), 99) * 1e3); },
+          [](const Figures& f) { return Percentile(Latencies(f), 99) < 0.010; }},
+      Row{"Start to the complete menu", "< 30 ms",
+          [](const Figures& f) { return Format("%.1f ms", f.startup * 1e3); },
+          [](const Figures& f) { return f.startup < 0.030; }},
+      Row{"Peak memory (VmHWM), whole game, sound on", "< 8 MiB",
+          [](const Figures& f) {
+            return Format("%.2f MiB", static_cast<double>(f.peak_rss_kib) / 1024.0);
+          },
+          [](const Figures& f) { return f.peak_rss_kib < 8 * 1024; }},
+  };
+}
+
+void PrintTable(const Figures& figures, const std::optional<Figures>& busy) {
+  std::printf("| Figure | Goal | Measured | Pass |%s\n", busy ? " Polling without pause |" : "");
+  std::printf("|---|---|---|---|%s\n", busy ? "---|" : "");
+  bool all = true;
+  for (const Row& row : Rows()) {
+    bool pass = row.passes(figures);
+    all = all && pass;
+    std::printf("| %s | %s | %s | %s |", row.figure.c_str(), row.goal.c_str(),
+                row.show(figures).c_str(), pass ? "pass" : "FAIL");
+    if (busy) std::printf(" %s |", row.show(*busy).c_str());
+    std::printf("\n");
+  }
+  if (figures.exit_status != 0) {
+    std::printf("\nThe program ended with status %d after \"q\".\n", figures.exit_status);
+  }
+  std::printf("\n%s\n", all ? "Every goal is met." : "Some goals are not met.");
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: measure [--seconds S] [--menu-moves N] [--busy PROGRAM] PROGRAM\n"
+               "  Runs PROGRAM (and the PROGRAM built to poll without pause) in an 80x25\n"
+               "  pseudo-terminal and prints the measured figures as a markdown table.\n");
+  return 2;
+}
+
+}  // namespace
+}  // namespace pickadoro::measure
+
+int main(int argc, char** argv) {
+  using namespace pickadoro::measure;
+  std::string program;
+  std::string busy_program;
+  double seconds = 10;
+  int menu_moves = 100;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--seconds" && i + 1 < argc) {
+      seconds = std::atof(argv[++i]);
+    } else if (arg == "--menu-moves" && i + 1 < argc) {
+      menu_moves = std::max(4, std::atoi(argv[++i]) / 4 * 4);
+    } else if (arg == "--busy" && i + 1 < argc) {
+      busy_program = argv[++i];
+    } else if (!arg.empty() && arg[0] != '-' && program.empty()) {
+      program = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (program.empty() || seconds <= 0) return Usage();
+  try {
+    std::fprintf(stderr, "measuring %s ...\n", program.c_str());
+    Figures figures = Run(program, seconds, menu_moves);
+    std::optional<Figures> busy;
+    if (!busy_program.empty()) {
+      std::fprintf(stderr, "measuring %s ...\n", busy_program.c_str());
+      busy = Run(busy_program, seconds, menu_moves);
+    }
+    PrintTable(figures, busy);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "measure: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
