@@ -1,6 +1,8 @@
 // The speaker: an audio thread that streams the tone schedule to ALSA.
 #include "console/terminal/sound/speaker.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
 
 #include <algorithm>
@@ -54,14 +56,21 @@ void Speaker::PlayTone(double start, double frequency, double sounding) {
   if (thread_failed_ || quit_) return;
   synth_.Add({start, frequency, sounding});
   if (!thread_.joinable()) {
+    // The audio thread blocks every signal (it inherits the mask), so that the
+    // program's signals reach the main thread and never interrupt ALSA calls.
+    sigset_t all;
+    sigset_t old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
     try {
       thread_ = std::thread([this] { Run(); });
     } catch (...) {
       thread_failed_ = true;
       synth_.Clear();
       output_ = SpeakerOutput::kFailed;
-      return;
     }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (thread_failed_) return;
   }
   lock.unlock();
   wake_.notify_one();
@@ -237,6 +246,7 @@ bool Speaker::StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
       case AlsaOutput::Status::kRecovered:
         // The device ran dry or was suspended; a stale chunk would only sound late.
         if (pending_time_ < MonotonicNow() - kCatchUp) pending_done_ = pending_.size();
+        WaitFor(lock, kRetryFull / 5);  // a device that keeps failing must not spin
         return true;
       case AlsaOutput::Status::kFailed:
         break;
@@ -282,7 +292,11 @@ void Speaker::CloseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
     // Let what was written play out: closing drops the device's buffer, and
     // cutting it mid-note would click.
     double until = position();
-    for (double now = MonotonicNow(); now < until; now = MonotonicNow()) WaitFor(lock, until - now);
+    double now = MonotonicNow();
+    while (now < until) {
+      WaitFor(lock, until - now);
+      now = MonotonicNow();
+    }
   }
   pending_.clear();
   pending_done_ = 0;
