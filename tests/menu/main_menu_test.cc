@@ -102,5 +102,31 @@ TEST(MainMenu, LowerCaseQOrEnterOnExitEndTheProgramOnABlackScreen) {
   }
 }
 
+TEST(MainMenu, TheFirstEntryShowsTheRulesThenTheChartAndComesBackToAFreshMenu) {
+  FakePlatform platform;
+  Console console(platform);
+  console.SetFileSearchPath({"../../data"});
+  platform.PressKeys({keys::kDown, keys::kUp, keys::kEnter});
+  platform.PressKey("x", 10);          // leaves the rules page
+  platform.PressKey(keys::kEsc, 20);   // leaves the chart
+  platform.PressKey(keys::kDown, 30);  // moves the fresh menu's highlight
+  EXPECT_EQ(RunMenu(console), -1);
+  EXPECT_EQ(HighlightedRow(platform.last_presented()), 12);
+}
+
+TEST(MainMenu, ScreensAreShownOnTheirOwnBackdrop) {
+  // Rules: blue screen, the rules window; chart: the chart window, hints below it.
+  FakePlatform platform;
+  Console console(platform);
+  console.SetFileSearchPath({"../../data"});
+  platform.PressKey(keys::kEnter, 1);
+  EXPECT_EQ(RunMenu(console), -1);
+  const ScreenBuffer& rules = platform.last_presented();
+  EXPECT_EQ(BackgroundRow(rules, 2), std::string(80, '1'));
+  EXPECT_EQ(RowText(rules, 5, 14, 14), "╔");
+  EXPECT_EQ(RowText(rules, 20, 68, 68), "╝");
+  EXPECT_EQ(RowText(rules, 7, 18, 61), "Keno is a simple and enjoyable game to play.");
+}
+
 }  // namespace
 }  // namespace pickadoro
