@@ -1,0 +1,131 @@
+// The terminal platform through a probe program: glyphs, colours and blink as a terminal shows
+// them, and keys.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <variant>
+
+#include "console/cp437.h"
+#include "pty_terminal.h"
+
+namespace pickadoro::e2e {
+namespace {
+
+LaunchOptions Probe(const char* term = "xterm-256color") {
+  LaunchOptions options;
+  options.program = PROBE_BINARY;
+  options.environment = {{"TERM", term}, {"LANG", "C.UTF-8"}};
+  return options;
+}
+
+bool ChartShows(PtyTerminal& terminal) {
+  return terminal.WaitFor([&] { return terminal.Text(11, 16, 1) == "X"; });
+}
+
+// The terminal's palette index for a PC colour 0-15.
+int Ansi(int pc) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[pc & 7] + (pc & 8);
+}
+
+TEST(TerminalPlatform, ShowsEveryCodeWithItsUnicodeGlyph) {
+  PtyTerminal terminal(Probe());
+  ASSERT_TRUE(ChartShows(terminal)) << terminal.Dump();
+  for (int code = 0; code < 256; ++code) {
+    std::string expected = code == 13 ? " " : Cp437ToUtf8(std::string(1, static_cast<char>(code)));
+    EXPECT_EQ(terminal.Cell(1 + code / 32, 1 + code % 32).text, expected) << "code " << code;
+  }
+}
+
+TEST(TerminalPlatform, ShowsThePcColoursBlinkAndBackgroundsModEight) {
+  PtyTerminal terminal(Probe());
+  ASSERT_TRUE(ChartShows(terminal)) << terminal.Dump();
+  for (int fg = 0; fg < 32; ++fg) {
+    ShownCell cell = terminal.Cell(10, 1 + fg);
+    EXPECT_EQ(cell.foreground, Ansi(fg & 15)) << "foreground " << fg;
+    EXPECT_EQ(cell.background, 0) << "foreground " << fg;
+    EXPECT_EQ(cell.blink, fg >= 16) << "foreground " << fg;
+    EXPECT_FALSE(cell.bold) << "foreground " << fg;
+  }
+  for (int bg = 0; bg < 16; ++bg) {
+    ShownCell cell = terminal.Cell(11, 1 + bg);
+    EXPECT_EQ(cell.background, Ansi(bg & 7)) << "background " << bg;
+    EXPECT_EQ(cell.foreground, 7) << "background " << bg;
+  }
+}
+
+TEST(TerminalPlatform, ShowsBrightColoursAsBoldOnAnEightColourTerminal) {
+  PtyTerminal terminal(Probe("xterm"));
+  ASSERT_TRUE(ChartShows(terminal)) << terminal.Dump();
+  for (int fg = 0; fg < 16; ++fg) {
+    ShownCell cell = terminal.Cell(10, 1 + fg);
+    EXPECT_EQ(cell.foreground, Ansi(fg & 7)) << "foreground " << fg;
+    EXPECT_EQ(cell.bold, fg >= 8) << "foreground " << fg;
+  }
+}
+
+// Waits for the probe to echo its n-th key and returns that key's bytes in hex.
+std::string NthKey(PtyTerminal& terminal, int n) {
+  std::string count = " " + std::to_string(n) + " ";
+  if (!terminal.WaitForText(21, 1, count)) return "no key " + std::to_string(n);
+  std::string hex = terminal.Text(20, 1, 40);
+  return hex.substr(0, hex.find_last_not_of(' ') + 1);
+}
+
+TEST(TerminalPlatform, KeysArriveAsPcKeysAndNonKeysNeverArrive) {
+  const struct {
+    std::variant<VTermKey, std::string> typed;
+    const char* key;
+  } cases[] = {
+      {VTERM_KEY_UP, "00 48"},
+      {VTERM_KEY_DOWN, "00 50"},
+      {VTERM_KEY_LEFT, "00 4B"},
+      {VTERM_KEY_RIGHT, "00 4D"},
+      {VTERM_KEY_HOME, "00 47"},
+      {VTERM_KEY_END, "00 4F"},
+      {VTERM_KEY_PAGEUP, "00 49"},
+      {VTERM_KEY_PAGEDOWN, "00 51"},
+      {VTERM_KEY_INS, "00 52"},
+      {VTERM_KEY_DEL, "00 53"},
+      {static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)), "00 3B"},
+      {static_cast<VTermKey>(VTERM_KEY_FUNCTION(10)), "00 44"},
+      {static_cast<VTermKey>(VTERM_KEY_FUNCTION(11)), "00 85"},
+      {static_cast<VTermKey>(VTERM_KEY_FUNCTION(12)), "00 86"},
+      {VTERM_KEY_ENTER, "0D"},
+      {std::string("\n"), "0D"},
+      {VTERM_KEY_TAB, "09"},
+      {VTERM_KEY_BACKSPACE, "08"},
+      {std::string("\x08"), "08"},
+      {std::string("2"), "32"},
+      {std::string("\xC3\xA9"), "82"},  // é, by its code page 437 code
+      // Control-Up is no PC key: it is dropped, and the next key comes through.
+      {std::string("\x1b[1;5A"
+                   "a"),
+       "61"},
+  };
+  PtyTerminal terminal(Probe());
+  ASSERT_TRUE(ChartShows(terminal)) << terminal.Dump();
+  int n = 0;
+  for (const auto& c : cases) {
+    if (const auto* key = std::get_if<VTermKey>(&c.typed)) {
+      terminal.SendKey(*key);
+    } else {
+      terminal.Send(std::get<std::string>(c.typed));
+    }
+    EXPECT_EQ(NthKey(terminal, ++n), c.key) << "case " << n;
+  }
+}
+
+TEST(TerminalPlatform, ALoneEscArrivesAtOnce) {
+  PtyTerminal terminal(Probe());
+  ASSERT_TRUE(ChartShows(terminal)) << terminal.Dump();
+  auto sent = std::chrono::steady_clock::now();
+  terminal.SendKey(VTERM_KEY_ESCAPE);
+  EXPECT_EQ(NthKey(terminal, 1), "1B");
+  // curses would hold a lone Esc for a second by default; the platform waits 25 ms.
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 500ms);
+}
+
+}  // namespace
+}  // namespace pickadoro::e2e
