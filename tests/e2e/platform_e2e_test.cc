@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "console/cp437.h"
 #include "pty_terminal.h"
@@ -125,6 +126,29 @@ TEST(TerminalPlatform, ALoneEscArrivesAtOnce) {
   EXPECT_EQ(NthKey(terminal, 1), "1B");
   // curses would hold a lone Esc for a second by default; the platform waits 25 ms.
   EXPECT_LT(std::chrono::steady_clock::now() - sent, 500ms);
+}
+
+TEST(TerminalPlatform, KeepsStderrOffTheScreenAndRestoresTheTerminalOnAnException) {
+  PtyTerminal terminal(Probe());
+  ASSERT_TRUE(ChartShows(terminal)) << terminal.Dump();
+  std::vector<std::string> before;
+  for (int row = 1; row <= 25; ++row) before.push_back(terminal.Row(row));
+  terminal.Send("e");
+  EXPECT_EQ(NthKey(terminal, 1), "65");
+  // Nothing but the probe's own key rows changed: no text, no scrolling.
+  for (int row = 1; row <= 25; ++row) {
+    if (row != 20 && row != 21) {
+      EXPECT_EQ(terminal.Row(row), before[row - 1]) << "row " << row;
+    }
+  }
+  terminal.Send("x");
+  EXPECT_EQ(terminal.WaitExit(), 1);
+  EXPECT_FALSE(terminal.alternate_screen());
+  EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
+  // The message comes after the terminal is restored, on the shell's screen.
+  EXPECT_NE(terminal.Dump().find("terminal_probe: a failure"), std::string::npos)
+      << terminal.Dump();
 }
 
 }  // namespace

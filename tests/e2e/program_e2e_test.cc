@@ -107,6 +107,7 @@ TEST(Program, EveryWayOutRestoresTheTerminal) {
       {"Enter on EXIT", {"8", "\r"}, 0, 0},
       {"Esc then q", {"\x1b", "q"}, 0, 0},
       {"SIGTERM", {}, SIGTERM, 143},
+      {"SIGTERM while the error tone holds the program", {"Q"}, SIGTERM, 143},
       {"SIGINT", {}, SIGINT, 130},
       {"SIGQUIT", {}, SIGQUIT, 131},
       {"SIGHUP", {}, SIGHUP, 129},

@@ -1,6 +1,9 @@
 // A test program on the real terminal platform: every code and colour on screen, every key echoed.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "console/console.h"
@@ -57,6 +60,10 @@ int main() {
       std::string key;
       while (key.empty()) key = console.PollKey();
       if (key == "q") console.Exit(0);
+      // "e" writes to standard error as a library might; "x" fails with an exception.
+      if (key == "e") [[maybe_unused]]
+        ssize_t n = write(STDERR_FILENO, "noise on stderr", 15);
+      if (key == "x") throw std::runtime_error("a failure");
       ShowKey(console, key, count);
     }
   } catch (const pickadoro::ProgramExit& exit) {
