@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/terminal/terminal_platform.h"
+#include "menu/command_line.h"
 #include "menu/main_menu.h"
 
 namespace {
@@ -27,7 +28,10 @@ std::vector<std::string> FileSearchPath() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Answered before any terminal set-up, so it works without a terminal.
+  if (auto status = pickadoro::AnswerCommandLine(argc, argv, stdout)) return *status;
+
   // The platform lives inside the try block: by the time a handler runs, the
   // terminal is restored and a message can be shown on it.
   std::string failure;

@@ -1,0 +1,132 @@
+// Writes the manual page: its template with the payout, odds and return tables
+// printed from the program's own payout table, so the page cannot drift from the game.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "game/payout_table.h"
+
+namespace pickadoro {
+namespace {
+
+constexpr int kNumbers = 80;
+constexpr int kDrawn = 20;
+constexpr double kStakes[] = {1, 5, 10};
+
+double Choose(int n, int k) {
+  if (k < 0 || k > n) return 0;
+  double result = 1;
+  for (int i = 1; i <= k; ++i) result = result * (n - k + i) / i;
+  return result;
+}
+
+// The chance that exactly `caught` of `spots` marked numbers are among the 20 drawn.
+double CatchProbability(int spots, int caught) {
+  return Choose(spots, caught) * Choose(kNumbers - spots, kDrawn - caught) /
+         Choose(kNumbers, kDrawn);
+}
+
+// The average win per dollar staked, with the cap that applies at this stake.
+double ReturnToPlayer(int spots, double stake) {
+  double sum = 0;
+  for (int caught = 0; caught <= spots; ++caught) {
+    sum += WinAmount(spots, caught, stake) * CatchProbability(spots, caught);
+  }
+  return sum / stake;
+}
+
+std::string WithThousands(long long value) {
+  std::string digits = std::to_string(value);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), ",");
+  }
+  return digits;
+}
+
+// N of "1 in N": two decimals while N is small enough for them to matter.
+std::string Odds(double probability) {
+  double n = 1 / probability;
+  if (n >= 1000) return WithThousands(static_cast<long long>(n + 0.5));
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", n);
+  return text;
+}
+
+std::string Percent(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f%%", 100 * fraction);
+  return text;
+}
+
+void PayoutTable(std::ostream& out) {
+  out << ".PP\n.TS\ncenter;\nc c c c\nc c c c\nr r r n.\n"
+      << "Spots\tCatch\tPays\tOdds\n\\^\t\\^\t\\^\t1 in\n_\n";
+  for (int spots = 1; spots <= kMaxSpots; ++spots) {
+    for (int caught = FewestPayingCatch(spots); caught <= spots; ++caught) {
+      if (caught == FewestPayingCatch(spots)) out << spots;
+      out << '\t' << caught << '\t' << WithThousands(Multiplier(spots, caught)) << '\t'
+          << Odds(CatchProbability(spots, caught)) << '\n';
+    }
+  }
+  out << ".TE\n";
+}
+
+void OddsAndReturn(std::ostream& out) {
+  out << ".PP\n.TS\ncenter;\nc c c s s\nc c c c c\nr n n n n.\n"
+      << "Spots\tAny win,\tReturn at a stake of\n\\^\t1 in\t$1\t$5\t$10\n_\n";
+  for (int spots = 1; spots <= kMaxSpots; ++spots) {
+    double any_win = 0;
+    for (int caught = FewestPayingCatch(spots); caught <= spots; ++caught) {
+      any_win += CatchProbability(spots, caught);
+    }
+    out << spots << '\t' << Odds(any_win);
+    for (double stake : kStakes) out << '\t' << Percent(ReturnToPlayer(spots, stake));
+    out << '\n';
+  }
+  out << ".TE\n";
+}
+
+std::string Replace(std::string text, std::string_view key, const std::string& value) {
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+    text.replace(at, key.size(), value);
+    at += value.size();
+  }
+  return text;
+}
+
+}  // namespace
+}  // namespace pickadoro
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: make_man_page TEMPLATE OUTPUT VERSION\n";
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  std::ostringstream page;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line == "@PAYOUT_TABLE@") {
+      pickadoro::PayoutTable(page);
+    } else if (line == "@ODDS_AND_RETURN@") {
+      pickadoro::OddsAndReturn(page);
+    } else {
+      page << pickadoro::Replace(line, "@VERSION@", argv[3]) << '\n';
+    }
+  }
+  if (!in.eof()) {
+    std::cerr << "make_man_page: cannot read " << argv[1] << '\n';
+    return 1;
+  }
+  std::ofstream out(argv[2]);
+  out << page.str();
+  out.close();
+  if (!out) {
+    std::cerr << "make_man_page: cannot write " << argv[2] << '\n';
+    return 1;
+  }
+  return 0;
+}
