@@ -85,17 +85,17 @@ Answer PlayAgain(Console& console, const std::string& chart, int position) {
     const bool up = key == keys::kUp || key == "8";
     const bool down = key == keys::kDown || key == "2";
     if (IsAnswer(key)) return key == "Y" || key == "y" ? Answer::kYes : Answer::kNo;
-    if (up && position >= 1) {
-      ScrollStrip(console, chart, --position);
-    } else if (up) {
-      // At the top: nothing, no tone.
-    } else if (position == kLastStripPosition) {
-      // At the bottom: nothing, no tone, Down included.
-    } else if (down) {
-      ScrollStrip(console, chart, ++position);
-    } else {
-      console.PlayTune(kErrorTone);
+    if (up) {
+      // At the top Up and "8" are silent.
+      if (position >= 1) ScrollStrip(console, chart, --position);
+    } else if (position < kLastStripPosition) {
+      if (down) {
+        ScrollStrip(console, chart, ++position);
+      } else {
+        console.PlayTune(kErrorTone);
+      }
     }
+    // At the bottom every other key is silent, Down included.
   }
 }
 

@@ -21,7 +21,7 @@ constexpr int kNormal = 11;
 const std::string kCountList = std::string(" 1 2 3 4 5 6 7 8") + " 9101112131415";
 
 std::string CountEntry(int count) {
-  return kCountList.substr(static_cast<std::size_t>(2 * (count - 1)), 2);
+  return kCountList.substr(static_cast<std::size_t>(count - 1) * 2, 2);
 }
 
 void DrawCountWindow(Console& console) {

@@ -49,34 +49,33 @@ TEST(Picking, PromptAndCursorOnOne) {
 
 // Each case ends with the keys that mark the last number; the picks string is what counts.
 TEST(Picking, MovesEdgesAndMarks) {
+  const std::vector<std::string> to_35 = Join({Repeat(keys::kRight, 4), Repeat(keys::kDown, 3)});
   const struct {
     const char* what;
-    int spot_count;
     std::vector<std::string> keys;
-    std::string picks;
+    std::string picks;  // two characters a spot: the spot count is half its length
     int error_tones;
   } cases[] = {
-      {"Up and Left on 1 stay", 1, {keys::kUp, keys::kLeft, kEnter}, " 1", 0},
-      {"Right on 10 does not go to 11", 1, Join({Repeat(keys::kRight, 10), {kEnter}}), "10", 0},
-      {"Left on 41 does not go to 40", 1, Join({Repeat(keys::kDown, 4), {keys::kLeft, kEnter}}),
-       "41", 0},
-      {"Down on 71 stays", 1, Join({Repeat(keys::kDown, 8), {kEnter}}), "71", 0},
-      {"Down on 35 crosses to 45", 1,
-       Join({Repeat(keys::kRight, 4), Repeat(keys::kDown, 4), {kEnter}}), "45", 0},
-      {"Up on 45 comes back to 35", 1,
-       Join({Repeat(keys::kRight, 4), Repeat(keys::kDown, 4), {keys::kUp, kEnter}}), "35", 0},
-      {"Right on 80 stays", 1, Join({Repeat(keys::kDown, 7), Repeat(keys::kRight, 10), {kEnter}}),
+      {"Up and Left on 1 stay", {keys::kUp, keys::kLeft, kEnter}, " 1", 0},
+      {"Right on 10 does not go to 11", Join({Repeat(keys::kRight, 10), {kEnter}}), "10", 0},
+      {"Left on 41 does not go to 40", Join({Repeat(keys::kDown, 4), {keys::kLeft, kEnter}}), "41",
+       0},
+      {"Down on 71 stays", Join({Repeat(keys::kDown, 8), {kEnter}}), "71", 0},
+      {"Down on 35 crosses to 45", Join({to_35, {keys::kDown, kEnter}}), "45", 0},
+      {"Up on 45 comes back to 35", Join({to_35, {keys::kDown, keys::kUp, kEnter}}), "35", 0},
+      {"Right on 80 stays", Join({Repeat(keys::kDown, 7), Repeat(keys::kRight, 10), {kEnter}}),
        "80", 0},
       {"digits and other keys are ignored silently",
-       1,
        {"8", "2", "6", "x", keys::kEsc, kEnter},
        " 1",
        0},
-      {"a number is marked once", 3,
-       Join(
-           {Repeat(keys::kRight, 6), {kEnter, kEnter, keys::kRight, kEnter, keys::kRight, kEnter}}),
+      {"a number is marked once",
+       Join({Repeat(keys::kRight, 6),
+             {kEnter, kEnter, keys::kRight, kEnter},
+             {keys::kRight},
+             {kEnter}}),
        " 7 8 9", 1},
-      {"10, 5 and 42", 3,
+      {"10, 5 and 42",
        Join({Repeat(keys::kRight, 9),
              {kEnter},
              Repeat(keys::kLeft, 5),
@@ -88,14 +87,14 @@ TEST(Picking, MovesEdgesAndMarks) {
   };
   for (const auto& c : cases) {
     GameRig rig;
-    rig.values.spot_count = c.spot_count;
+    rig.values.spot_count = static_cast<int>(c.picks.size() / 2);
     rig.values.picks = "stale";
     rig.values.mark_count = 9;
     rig.platform.PressKeys(c.keys);
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(rig.Run([&] { PickNumbers(rig.console, rig.values); }));
     EXPECT_EQ(rig.values.picks, c.picks);
-    EXPECT_EQ(rig.values.mark_count, c.spot_count);
+    EXPECT_EQ(rig.values.mark_count, rig.values.spot_count);
     EXPECT_EQ(rig.ErrorTones(), c.error_tones);
     EXPECT_EQ(rig.platform.keys_left(), 0u);
   }

@@ -139,18 +139,20 @@ TEST(SpotCountSelection, KeyTable) {
 }
 
 TEST(SpotCountSelection, StepsAndWrapsKeepTheDigitsInColumn37AndTheBarFullWidth) {
+  struct Row {
+    int row;
+    std::string text;  // columns 35 to 39
+  };
   const struct {
     std::vector<std::string> keys;
-    int bar_row;
-    std::string bar_text;
-    int left_row;
-    std::string left_text;
+    Row bar;
+    Row left;
   } cases[] = {
-      {std::vector<std::string>(9, keys::kDown), 14, "  10 ", 13, "  9  "},
-      {std::vector<std::string>(6, keys::kUp), 14, "  10 ", 15, "  11 "},  // via the wrap
-      {{keys::kUp}, 19, "  15 ", 5, "  1  "},
-      {{keys::kUp, keys::kDown}, 5, "  1  ", 19, "  15 "},
-      {{keys::kDown, keys::kDown}, 7, "  3  ", 6, "  2  "},
+      {std::vector<std::string>(9, keys::kDown), {14, "  10 "}, {13, "  9  "}},
+      {std::vector<std::string>(6, keys::kUp), {14, "  10 "}, {15, "  11 "}},  // via the wrap
+      {{keys::kUp}, {19, "  15 "}, {5, "  1  "}},
+      {{keys::kUp, keys::kDown}, {5, "  1  "}, {19, "  15 "}},
+      {{keys::kDown, keys::kDown}, {7, "  3  "}, {6, "  2  "}},
   };
   for (const auto& c : cases) {
     GameRig rig;
@@ -158,11 +160,11 @@ TEST(SpotCountSelection, StepsAndWrapsKeepTheDigitsInColumn37AndTheBarFullWidth)
     EXPECT_FALSE(rig.Run([&] { SelectSpotCount(rig.console, rig.values); }));
     SCOPED_TRACE(::testing::PrintToString(c.keys));
     const ScreenBuffer& s = rig.console.screen();
-    EXPECT_EQ(RowText(s, c.bar_row, 35, 39), c.bar_text);
-    EXPECT_EQ(BackgroundRow(s, c.bar_row, 35, 39), "DDDDD");
-    EXPECT_EQ(RowText(s, c.left_row, 35, 39), c.left_text);
-    EXPECT_EQ(BackgroundRow(s, c.left_row, 35, 39), "BBBBB");
-    EXPECT_EQ(rig.console.CursorRow(), c.bar_row);
+    EXPECT_EQ(RowText(s, c.bar.row, 35, 39), c.bar.text);
+    EXPECT_EQ(BackgroundRow(s, c.bar.row, 35, 39), "DDDDD");
+    EXPECT_EQ(RowText(s, c.left.row, 35, 39), c.left.text);
+    EXPECT_EQ(BackgroundRow(s, c.left.row, 35, 39), "BBBBB");
+    EXPECT_EQ(rig.console.CursorRow(), c.bar.row);
     int highlighted = 0;
     for (int row = 5; row <= 19; ++row) highlighted += BackgroundRow(s, row, 35, 35) == "D";
     EXPECT_EQ(highlighted, 1);
