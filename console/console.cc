@@ -10,6 +10,9 @@
 namespace pickadoro {
 namespace {
 
+// The clock moves in hundredths of a second.
+constexpr double kClockStep = 0.01;
+
 int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
 
 }  // namespace
@@ -106,10 +109,23 @@ std::string Console::PollKey() {
   std::string key = platform_.ReadKey();
   if (key.empty()) {
     Present();
-    platform_.Idle(clock_read_ ? IdleKind::kOneClockStep : IdleKind::kUntilInput);
+    if (!clock_read_) {
+      platform_.Idle(IdleKind::kUntilInput);
+    } else if (wake_at_ && *wake_at_ - platform_.Elapsed() > kClockStep) {
+      // Fewer wake-ups than one a clock step: each costs more than the loop's work.
+      platform_.IdleUntil(*wake_at_);
+    } else {
+      platform_.Idle(IdleKind::kOneClockStep);
+    }
   }
   clock_read_ = false;
+  wake_at_.reset();
   return key;
+}
+
+void Console::WakeAt(double elapsed) {
+  NoteClockRead();
+  wake_at_ = elapsed;
 }
 
 void Console::PlayTune(std::string_view music) {

@@ -1,6 +1,7 @@
 // The console services: the screen model with its text rules, keys, tunes, clock and randomness.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,11 @@ class Console {
   // Never waits for a key: "" when none is ready. Before an empty answer the
   // screen is shown and the platform may idle (present on wait).
   std::string PollKey();
+  // For a loop that watches the clock: nothing it watches changes before this
+  // moment (Elapsed() seconds), so the next empty poll may sleep until a key or
+  // that moment instead of one clock step. Counts as a look at the clock; holds
+  // for the next poll only.
+  void WakeAt(double elapsed);
 
   // --- tone generator ---
   // Returns once every note and pause but the last has been played; the last
@@ -60,10 +66,10 @@ class Console {
   void PlayTune(std::string_view music);
 
   // --- clock ---
-  float TimeOfDay();        // seconds since midnight, in hundredths
-  std::string DateText();   // "MM-DD-YYYY"
-  std::string TimeText();   // "HH:MM:SS", rounded to the nearest second
-  double Elapsed();         // monotonic seconds, for waits that must survive midnight
+  float TimeOfDay();       // seconds since midnight, in hundredths
+  std::string DateText();  // "MM-DD-YYYY"
+  std::string TimeText();  // "HH:MM:SS", rounded to the nearest second
+  double Elapsed();        // monotonic seconds, for waits that must survive midnight
 
   // --- random generator ---
   void Reseed(double number) { random_.Reseed(number); }
@@ -108,6 +114,7 @@ class Console {
   int top_ = 1;
   int bottom_ = 24;
   bool clock_read_ = false;
+  std::optional<double> wake_at_;
   MusicState music_;
   double tunes_end_ = 0;  // when the last queued note has run its full length
   Random random_;

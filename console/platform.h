@@ -37,6 +37,13 @@ class Platform {
   virtual void Present(const ScreenBuffer& screen) = 0;
   // Called after an empty ReadKey.
   virtual void Idle(IdleKind kind) = 0;
+  // Called after an empty ReadKey instead of Idle(kOneClockStep) when the program
+  // watches the clock but nothing it watches changes before the given moment
+  // (Elapsed() seconds): sleep until input, a signal or that moment.
+  virtual void IdleUntil(double elapsed) {
+    (void)elapsed;
+    Idle(IdleKind::kOneClockStep);
+  }
   // Monotonic seconds since an arbitrary origin; never jumps, never wraps.
   virtual double Elapsed() = 0;
   virtual LocalTime Now() = 0;

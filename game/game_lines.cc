@@ -63,10 +63,13 @@ void WriteClockLine(Console& console) {
 
 void RefreshClock(Console& console, double& reference) {
   const double now = console.Elapsed();
-  if (now - reference <= kClockRefreshSeconds) return;
-  reference = now;
-  WriteClockLine(console);
-  console.SetColors(15, 1);
+  if (now - reference > kClockRefreshSeconds) {
+    reference = now;
+    WriteClockLine(console);
+    console.SetColors(15, 1);
+  }
+  // Until the next refresh is due only a key can change anything.
+  console.WakeAt(reference + kClockRefreshSeconds);
 }
 
 }  // namespace pickadoro

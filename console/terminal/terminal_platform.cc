@@ -8,6 +8,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -20,6 +21,8 @@ namespace pickadoro {
 namespace {
 
 constexpr int kClockStepMs = 10;
+// Set only in the build that measurements compare against: idling never sleeps.
+constexpr bool kBusyPoll = PICKADORO_BUSY_POLL != 0;
 constexpr int kHangUpStatus = 128 + SIGHUP;
 
 timespec ReadClock(clockid_t clock) {
@@ -93,10 +96,19 @@ std::string TerminalPlatform::ReadKey() {
 void TerminalPlatform::Present(const ScreenBuffer& screen) { presenter_.Present(screen); }
 
 void TerminalPlatform::Idle(IdleKind kind) {
+  WaitForInput(kind == IdleKind::kOneClockStep ? kClockStepMs : -1);
+}
+
+void TerminalPlatform::IdleUntil(double elapsed) {
+  // Rounded up, so the program never wakes before the moment it named.
+  double left_ms = std::ceil((elapsed - Elapsed()) * 1000);
+  WaitForInput(static_cast<int>(std::clamp(left_ms, 0.0, 3600e3)));
+}
+
+void TerminalPlatform::WaitForInput(int timeout_ms) {
   CheckSignals();
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
-  int timeout = kind == IdleKind::kOneClockStep ? kClockStepMs : -1;
-  int ready = poll(fds, 2, timeout);
+  int ready = poll(fds, 2, kBusyPoll ? 0 : timeout_ms);
   if (ready < 0 && errno != EINTR) HangUp();
   if (ready > 0) {
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) HangUp();

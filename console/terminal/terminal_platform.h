@@ -37,6 +37,7 @@ class TerminalPlatform : public Platform {
   std::string ReadKey() override;
   void Present(const ScreenBuffer& screen) override;
   void Idle(IdleKind kind) override;
+  void IdleUntil(double elapsed) override;
   double Elapsed() override;
   LocalTime Now() override;
   void SleepUntil(double elapsed) override;
@@ -48,6 +49,8 @@ class TerminalPlatform : public Platform {
   // Acts on the signals that arrived: a stop, a continue, a resize, or the end
   // of the program (thrown as ProgramExit{128 + signal}).
   void CheckSignals();
+  // Sleeps until input, a signal or the timeout (-1: none) and notices a terminal that is gone.
+  void WaitForInput(int timeout_ms);
   void StopForCtrlZ();
   [[noreturn]] void HangUp();
 

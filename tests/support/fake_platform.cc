@@ -1,6 +1,7 @@
 // The FakePlatform: virtual time that moves only when the program idles or a tune holds it.
 #include "support/fake_platform.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace pickadoro::testing {
@@ -59,6 +60,14 @@ void FakePlatform::Idle(IdleKind kind) {
   // Nothing depends on time: jump to the next key, or the program would wait for ever.
   if (keys_.empty()) throw OutOfScript("waiting for a key after the script ended");
   if (keys_.front().at > now_) now_ = keys_.front().at;
+  CheckBudget();
+}
+
+void FakePlatform::IdleUntil(double elapsed) {
+  // Straight to the moment, or to the next key if it comes first.
+  double until = elapsed;
+  if (!keys_.empty()) until = std::min(until, keys_.front().at);
+  now_ = std::max(now_, until);
   CheckBudget();
 }
 

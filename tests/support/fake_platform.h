@@ -50,6 +50,7 @@ class FakePlatform : public Platform {
   std::string ReadKey() override;
   void Present(const ScreenBuffer& screen) override;
   void Idle(IdleKind kind) override;
+  void IdleUntil(double elapsed) override;
   double Elapsed() override { return now_; }
   LocalTime Now() override;
   void SleepUntil(double elapsed) override;
