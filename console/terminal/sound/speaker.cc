@@ -155,6 +155,12 @@ void Speaker::Run() {
       device_ = Device::kDropped;
       continue;
     }
+    // Written to its end: the schedule empties once its last tone has ended by
+    // the clock; starting the stream again meanwhile would find nothing to write.
+    if (device_ == Device::kRunning && position() >= synth_.end() + kTail) {
+      WaitFor(lock, synth_.end() - now);
+      continue;
+    }
     // Nothing needs to be written before the first tone is within the device's reach.
     double first = synth_.first_start();
     if (first > now + lead_) {
