@@ -82,7 +82,8 @@ long StatusKiB(pid_t pid, std::string_view field) {
 // The program on the far side of a pseudo-terminal, its output decoded by libvterm.
 class Session {
  public:
-  explicit Session(const std::string& path) {
+  // 'environment' holds NAME=value settings added to the program's environment.
+  Session(const std::string& path, const std::vector<std::string>& environment) {
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved) == nullptr) throw std::runtime_error("no program " + path);
     const std::string program = resolved;
@@ -103,6 +104,7 @@ class Session {
       setenv("LC_ALL", "C.UTF-8", 1);
       unsetenv("LINES");
       unsetenv("COLUMNS");
+      for (const std::string& setting : environment) putenv(strdup(setting.c_str()));
       // The program finds its chart beside itself or in the current folder.
       std::string folder = program.substr(0, program.find_last_of('/') + 1);
       if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
@@ -285,6 +287,7 @@ struct Figures {
   double cpu_play_again = 0;
   double cpu_same_bet = 0;
   double cpu_wait_seconds = 0;
+  double cpu_picker_drawing = 0;
   std::vector<KeySample> menu_moves;
   std::vector<KeySample> board_moves;
   std::size_t first_menu_bytes = 0;
@@ -294,9 +297,10 @@ struct Figures {
 };
 
 // The whole tour: menu, rules, chart, picker, and a game of two rounds.
-Figures Run(const std::string& program, double wait_seconds, int menu_moves) {
+Figures Run(const std::string& program, const std::vector<std::string>& environment,
+            double wait_seconds, int menu_moves) {
   Figures figures;
-  Session session(program);
+  Session session(program, environment);
 
   session.WaitFor({kLastMenuEntry, kLastNumber});
   figures.startup = Seconds(session.last_byte() - session.started());
@@ -328,7 +332,7 @@ Figures Run(const std::string& program, double wait_seconds, int menu_moves) {
   session.Settle();
   session.Send("5");
   session.Settle();
-  figures.cpu_wait_seconds = CpuShare(session, std::min(wait_seconds, 14.0));
+  figures.cpu_picker_drawing = CpuShare(session, std::min(wait_seconds, 14.0));
   session.WaitFor({"GOOD LUCK!!", "Press Esc or Q to exit."}, 30.0);
   figures.cpu_picker_end = CpuShare(session, wait_seconds);
   session.Send("q");
@@ -363,6 +367,8 @@ Figures Run(const std::string& program, double wait_seconds, int menu_moves) {
   session.WaitFor({"Play Again?"}, 30.0);
   session.Send("n");
   session.WaitFor({"You are quitting with "});
+  // The closing screen's 3-second wait, its last half second left out.
+  figures.cpu_wait_seconds = CpuShare(session, 2.5);
   session.WaitFor({kLastMenuEntry}, 10.0);
 
   figures.peak_rss_kib = StatusKiB(session.pid(), "VmHWM");
@@ -452,8 +458,10 @@ std::vector<Row> Rows() {
           &Figures::cpu_play_again),
       cpu("CPU waiting at \"Same Bet?\" (clock line)", "< 0.1 %", 1e-3, false,
           &Figures::cpu_same_bet),
-      cpu("CPU during WaitSeconds (picker, 1 s pauses)", "< 0.1 %", 1e-3, false,
+      cpu("CPU during WaitSeconds (the closing screen's 3 s)", "< 0.1 %", 1e-3, false,
           &Figures::cpu_wait_seconds),
+      cpu("CPU while the picker draws (1 s waits, a tone each)", "< 0.1 %", 1e-3, false,
+          &Figures::cpu_picker_drawing),
       bytes("Terminal bytes, one menu highlight move (largest)", "<= 100 B", 100,
             &Figures::menu_moves),
       bytes("Terminal bytes, one board cursor move (largest)", "<= 60 B", 60,
@@ -498,11 +506,36 @@ void PrintTable(const Figures& figures, const std::optional<Figures>& busy) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: measure [--seconds S] [--menu-moves N] [--busy PROGRAM] PROGRAM\n"
+               "usage: measure [--seconds S] [--menu-moves N] [--system-sound] [--busy PROGRAM]\n"
+               "               PROGRAM\n"
                "  Runs PROGRAM (and the PROGRAM built to poll without pause) in an 80x25\n"
-               "  pseudo-terminal and prints the measured figures as a markdown table.\n");
+               "  pseudo-terminal and prints the measured figures as a markdown table.\n"
+               "  Sound plays to ALSA's null device unless --system-sound is given.\n");
   return 2;
 }
+
+// An ALSA configuration whose default device takes the samples and drops them,
+// so the speaker runs as with a sound card on any machine. Removed at exit.
+class NullSoundConfig {
+ public:
+  NullSoundConfig() {
+    char name[] = "/tmp/measure-alsa-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) throw std::runtime_error("cannot write an ALSA configuration");
+    const char text[] = "pcm.!default { type null }\n";
+    bool written = write(fd, text, sizeof text - 1) == static_cast<ssize_t>(sizeof text - 1);
+    close(fd);
+    path_ = name;
+    if (!written) throw std::runtime_error("cannot write an ALSA configuration");
+  }
+  ~NullSoundConfig() { unlink(path_.c_str()); }
+  NullSoundConfig(const NullSoundConfig&) = delete;
+  NullSoundConfig& operator=(const NullSoundConfig&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace
 }  // namespace pickadoro::measure
@@ -513,12 +546,15 @@ int main(int argc, char** argv) {
   std::string busy_program;
   double seconds = 10;
   int menu_moves = 100;
+  bool system_sound = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--seconds" && i + 1 < argc) {
       seconds = std::atof(argv[++i]);
     } else if (arg == "--menu-moves" && i + 1 < argc) {
       menu_moves = std::max(4, std::atoi(argv[++i]) / 4 * 4);
+    } else if (arg == "--system-sound") {
+      system_sound = true;
     } else if (arg == "--busy" && i + 1 < argc) {
       busy_program = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && program.empty()) {
@@ -529,12 +565,18 @@ int main(int argc, char** argv) {
   }
   if (program.empty() || seconds <= 0) return Usage();
   try {
+    std::optional<NullSoundConfig> sound;
+    std::vector<std::string> environment;
+    if (!system_sound) {
+      sound.emplace();
+      environment.push_back("ALSA_CONFIG_PATH=" + sound->path());
+    }
     std::fprintf(stderr, "measuring %s ...\n", program.c_str());
-    Figures figures = Run(program, seconds, menu_moves);
+    Figures figures = Run(program, environment, seconds, menu_moves);
     std::optional<Figures> busy;
     if (!busy_program.empty()) {
       std::fprintf(stderr, "measuring %s ...\n", busy_program.c_str());
-      busy = Run(busy_program, seconds, menu_moves);
+      busy = Run(busy_program, environment, seconds, menu_moves);
     }
     PrintTable(figures, busy);
   } catch (const std::exception& e) {
