@@ -1,5 +1,6 @@
 // Writes the manual page: its template with the payout, odds and return tables
 // printed from the program's own payout table, so the page cannot drift from the game.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -49,7 +50,7 @@ std::string WithThousands(long long value) {
 // N of "1 in N": two decimals while N is small enough for them to matter.
 std::string Odds(double probability) {
   double n = 1 / probability;
-  if (n >= 1000) return WithThousands(static_cast<long long>(n + 0.5));
+  if (n >= 1000) return WithThousands(std::llround(n));
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", n);
   return text;
