@@ -16,7 +16,7 @@ constexpr const char* kHelp =
     "      --version  output version information and exit\n"
     "\n"
     "The win chart wc.dat is read from the current directory, else from the\n"
-    "program's own folder, else from ../share/pickadoro beside that folder.\n"
+    "program's own folder, else from ../share/pickadoro relative to that folder.\n"
     "The keys of every screen are in the manual: man 6 pickadoro\n";
 
 int Print(std::FILE* out, const char* text) {
