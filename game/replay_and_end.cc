@@ -93,6 +93,7 @@ void ShowQuittingScreen(Console& console, const GameValues& values) {
   DrawClosingWindow(console);
   console.MoveCursor(kMessageRow, kMessageColumn);
   console.WriteText("You are quitting with ");
+  // The game only quits above 0, so this is always "$" over the sign position.
   WriteDollars(console, values.bankroll, kMessageColumn + 22);
   WaitSeconds(console, kClosingWait);
 }

@@ -1,6 +1,8 @@
 // The stages of a game round, each on the console and the game's values, in the order they run.
 #pragma once
 
+#include <string_view>
+
 #include "console/console.h"
 #include "game/game_values.h"
 
