@@ -1,10 +1,20 @@
 // The timed wait that swallows keys.
 #include "screen/wait.h"
 
+#include <cmath>
+
 namespace pickadoro {
+namespace {
+
+// The time of day in whole clock steps, so that "more than the start value plus
+// the seconds" is decided exactly, not by single-precision rounding.
+long Hundredths(Console& console) { return std::lround(console.TimeOfDay() * 100.0); }
+
+}  // namespace
 
 void WaitSeconds(Console& console, int seconds) {
-  const float start = console.TimeOfDay();
+  const long start = Hundredths(console);
+  const long end = start + 100L * seconds;
   // The time of day starts again at midnight; the monotonic clock carries the
   // wait across it, one clock step later than the time of day would have.
   const double start_elapsed = console.Elapsed();
@@ -14,8 +24,8 @@ void WaitSeconds(Console& console, int seconds) {
   for (;;) {
     console.WakeAt(earliest_end);
     (void)console.PollKey();
-    const float now = console.TimeOfDay();
-    if (now > start + static_cast<float>(seconds)) return;
+    const long now = Hundredths(console);
+    if (now > end) return;
     if (now < start && console.Elapsed() - start_elapsed > seconds + 0.01) return;
   }
 }

@@ -31,6 +31,18 @@ TEST(WaitSeconds, EndsJustAfterTheGivenSecondsAndSwallowsKeys) {
   }
 }
 
+TEST(WaitSeconds, OneSecondNeverEndsEarlyWhateverTheStartingHundredth) {
+  // The time of day is single precision; the end test must still be exact.
+  for (int hour : {0, 9, 13, 23}) {
+    for (int centisecond = 0; centisecond < 100; ++centisecond) {
+      FakePlatform platform(LocalTime{2026, 12, 23, hour, 17, 42, centisecond});
+      Console console(platform);
+      WaitSeconds(console, 1);
+      ASSERT_NEAR(platform.now(), 1.01, 1e-6) << hour << " h, " << centisecond << " cs";
+    }
+  }
+}
+
 TEST(WaitSeconds, EndsAcrossMidnight) {
   FakePlatform platform(LocalTime{2026, 12, 23, 23, 59, 59, 50});
   Console console(platform);
