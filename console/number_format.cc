@@ -1,6 +1,7 @@
 // The number format and the reading of numbers from text.
 #include "console/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -32,9 +33,42 @@ double RadixValue(std::string_view text, std::size_t i, int base) {
     char c = Upper(text[i]);
     int d = IsDigit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 99;
     if (d >= base) break;
-    value = value * base + d;
+    value = std::min(value * base + d, std::numeric_limits<double>::max());
   }
   return value;
+}
+
+// The power of ten of the first significant digit of a decimal number
+// (sign, digits, point, fraction, "e", sign, digits) that has one.
+long DecimalOrder(std::string_view number) {
+  std::size_t i = number[0] == '+' || number[0] == '-' ? 1 : 0;
+  long order = 0;
+  bool significant = false;
+  for (; i < number.size() && IsDigit(number[i]); ++i) {
+    if (significant) {
+      ++order;
+    } else {
+      significant = number[i] != '0';
+    }
+  }
+  if (i < number.size() && number[i] == '.') {
+    for (++i; i < number.size() && IsDigit(number[i]) && !significant; ++i) {
+      --order;
+      significant = number[i] != '0';
+    }
+    while (i < number.size() && IsDigit(number[i])) ++i;
+  }
+  long exponent = 0;
+  bool negative = false;
+  if (i < number.size() && number[i] == 'e') {
+    ++i;
+    negative = i < number.size() && number[i] == '-';
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+    for (; i < number.size() && IsDigit(number[i]); ++i) {
+      exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000L);
+    }
+  }
+  return order + (negative ? -exponent : exponent);
 }
 
 }  // namespace
@@ -78,7 +112,7 @@ double NumberValue(std::string_view text) {
   if (ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: the nearest representable value.
     bool negative = number[0] == '-';
-    bool tiny = number.find("e-") != std::string::npos;
+    bool tiny = DecimalOrder(number) < 0;
     value = tiny ? 0.0 : std::numeric_limits<double>::max();
     if (negative) value = -value;
   }
