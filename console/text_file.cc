@@ -21,7 +21,9 @@ std::optional<std::filesystem::path> FindFile(const std::vector<std::string>& fo
   for (const std::string& folder : folders) {
     std::filesystem::path path = std::filesystem::path(folder) / name;
     std::error_code error;
-    if (std::filesystem::is_regular_file(path, error)) return path;
+    // A pipe that another program writes the text into counts as well.
+    std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) return path;
   }
   return std::nullopt;
 }

@@ -13,8 +13,8 @@
 
 namespace pickadoro {
 
-// The first folder, in order, that holds a regular file of that name (a
-// directory of that name does not count).
+// The first folder, in order, that holds a file of that name that is not a
+// directory (a regular file or a pipe).
 std::optional<std::filesystem::path> FindFile(const std::vector<std::string>& folders,
                                               std::string_view name);
 
