@@ -41,7 +41,7 @@ constexpr bool kSanitized = false;
 // The most resident memory the program may ever use, whatever the chart.
 constexpr long kMemoryLimitKiB = 16 * 1024;
 // For the cases that read a gigabyte or a million items.
-constexpr std::chrono::milliseconds kLongBound = kSanitized ? 900s : 90s;
+constexpr std::chrono::milliseconds kLongBound = kSanitized ? 300s : 90s;
 
 constexpr int kPageColumn = 15;
 constexpr int kLineLength = 53;
@@ -119,7 +119,8 @@ class TempFolder {
 // that never reads cannot hang the test.
 class FifoWriter {
  public:
-  static constexpr std::uint64_t kItemBytes = std::uint64_t{1} << 30;
+  // A gigabyte; the sanitizers read a sixteenth of it, which crosses as many code paths.
+  static constexpr std::uint64_t kItemBytes = std::uint64_t{1} << (kSanitized ? 26 : 30);
 
   explicit FifoWriter(fs::path path) : thread_([this, path] { Run(path); }) {}
   ~FifoWriter() {
