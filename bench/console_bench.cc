@@ -19,7 +19,7 @@ constexpr std::string_view kMenuEntry = "      Pickadoro        ";
 void BM_WriteTextEntry(benchmark::State& state) {
   BenchPlatform platform;
   Console console(platform);
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     console.MoveCursor(12, 27);
     console.WriteText(kMenuEntry, LineEnd::kYes);
   }
@@ -33,7 +33,7 @@ void BM_WriteTextScrolling(benchmark::State& state) {
   Console console(platform);
   const std::string row(kColumns, 'x');
   console.SetViewport(1, 25);
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     console.MoveCursor(25, 1);
     console.WriteText(row, LineEnd::kYes);
   }
@@ -45,7 +45,7 @@ void BM_WriteNumber(benchmark::State& state) {
   BenchPlatform platform;
   Console console(platform);
   double value = 0;
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     console.MoveCursor(11, 70);
     console.WriteNumber(value);
     value = value < 50000 ? value + 7 : 0;
@@ -56,14 +56,14 @@ BENCHMARK(BM_WriteNumber);
 void BM_DrawBoard(benchmark::State& state) {
   BenchPlatform platform;
   Console console(platform);
-  for (auto _ : state) DrawBoard(console);
+  while (state.KeepRunning()) DrawBoard(console);
 }
 BENCHMARK(BM_DrawBoard);
 
 void BM_DrawWindowMenu(benchmark::State& state) {
   BenchPlatform platform;
   Console console(platform);
-  for (auto _ : state) DrawWindow(console, 9, 21, 16, 55, 0, 11);
+  while (state.KeepRunning()) DrawWindow(console, 9, 21, 16, 55, 0, 11);
 }
 BENCHMARK(BM_DrawWindowMenu);
 
@@ -71,7 +71,7 @@ BENCHMARK(BM_DrawWindowMenu);
 void BM_MenuScreenPresented(benchmark::State& state) {
   BenchPlatform platform;
   Console console(platform);
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     console.ClearScreen();
     DrawBoard(console);
     DrawWindow(console, 9, 21, 16, 55, 0, 11);
@@ -91,7 +91,7 @@ void BM_MenuMovePresented(benchmark::State& state) {
   BenchPlatform platform;
   Console console(platform);
   console.MoveCursor(11, 1);
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     MenuDown(console);
     benchmark::DoNotOptimize(console.PollKey());
   }
@@ -105,7 +105,7 @@ void BM_PollKeyUnchanged(benchmark::State& state) {
   BenchPlatform platform;
   Console console(platform);
   benchmark::DoNotOptimize(console.PollKey());
-  for (auto _ : state) benchmark::DoNotOptimize(console.PollKey());
+  while (state.KeepRunning()) benchmark::DoNotOptimize(console.PollKey());
   state.counters["presents"] = benchmark::Counter(static_cast<double>(platform.presents()),
                                                   benchmark::Counter::kAvgIterations);
 }
@@ -115,7 +115,7 @@ BENCHMARK(BM_PollKeyUnchanged);
 void BM_ClockLoopTurn(benchmark::State& state) {
   BenchPlatform platform;
   Console console(platform);
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     benchmark::DoNotOptimize(console.PollKey());
     benchmark::DoNotOptimize(console.TimeOfDay());
   }

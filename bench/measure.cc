@@ -468,7 +468,7 @@ std::vector<Row> Rows() {
             &Figures::board_moves),
       Row{"Terminal bytes, first complete menu screen", "< 12 KiB",
           [](const Figures& f) { return std::to_string(f.first_menu_bytes) + " B"; },
-          [](const Figures& f) { return f.first_menu_bytes < 12 * 1024; }},
+          [](const Figures& f) { return f.first_menu_bytes < std::size_t{12} * 1024; }},
       Row{"Key to finished update, median", "< 2 ms",
           [](const Figures& f) { return Format("%.2f ms", Median(Latencies(f)) * 1e3); },
           [](const Figures& f) { return Median(Latencies(f)) < 0.002; }},
@@ -482,7 +482,7 @@ std::vector<Row> Rows() {
           [](const Figures& f) {
             return Format("%.2f MiB", static_cast<double>(f.peak_rss_kib) / 1024.0);
           },
-          [](const Figures& f) { return f.peak_rss_kib < 8 * 1024; }},
+          [](const Figures& f) { return f.peak_rss_kib < 8L * 1024; }},
   };
 }
 

@@ -104,7 +104,7 @@ void PresentInTurn(benchmark::State& state, const ScreenBuffer& a, const ScreenB
   presenter.Present(a);
   long before = terminal.bytes();
   std::int64_t updates = 0;
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     presenter.Present(updates % 2 == 0 ? b : a);
     ++updates;
   }
