@@ -50,6 +50,9 @@ const std::string kHint = "Press Esc or Q to exit.";
 const std::string kHitAnyKey = "Hit any key to return to system";
 const std::string kNotFound = "File not found";
 const std::string kPastEnd = "Input past end";
+// Exit statuses of a sanitizer report, apart from any status the program gives.
+constexpr int kSanitizerReport = 86;
+constexpr int kLeakReport = 87;
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -320,6 +323,13 @@ TEST_P(BadChartTest, EndsInTheChartOrTheFailureWithinBoundsAndRestoresTheTermina
   LaunchOptions options;
   options.program = program;
   options.directory = folder.path().string();
+  if (kSanitized) {
+    options.environment.emplace_back("ASAN_OPTIONS",
+                                     "exitcode=" + std::to_string(kSanitizerReport));
+    options.environment.emplace_back("UBSAN_OPTIONS",
+                                     "exitcode=" + std::to_string(kSanitizerReport));
+    options.environment.emplace_back("LSAN_OPTIONS", "exitcode=" + std::to_string(kLeakReport));
+  }
   PtyTerminal terminal(options);
   ASSERT_TRUE(terminal.WaitForText(11, 27, "  Learn to Pickadoro   ")) << terminal.Dump();
   terminal.Send("\r");
@@ -356,6 +366,8 @@ TEST_P(BadChartTest, EndsInTheChartOrTheFailureWithinBoundsAndRestoresTheTermina
     std::optional<int> status = terminal.WaitExit();
     ASSERT_TRUE(status.has_value());
     EXPECT_NE(*status, 0);
+    EXPECT_NE(*status, kSanitizerReport);
+    EXPECT_NE(*status, kLeakReport);
   }
   ASSERT_GT(peak, 0);
   if (!kSanitized) {
