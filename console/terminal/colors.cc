@@ -2,6 +2,11 @@
 #include "console/terminal/colors.h"
 
 namespace pickadoro {
+namespace {
+
+constexpr int kMagenta = 5;  // the PC's, behind every highlight bar
+
+}  // namespace
 
 short CursesColor(int pc_color) {
   // curses numbers colours red-first (ANSI order), the PC blue-first.
@@ -23,6 +28,7 @@ CursesStyle StyleFor(int foreground, int background, int terminal_colors) {
     }
   }
   style.background = CursesColor(background & 7);
+  style.reverse = terminal_colors < 8 && (background & 7) == kMagenta;
   return style;
 }
 

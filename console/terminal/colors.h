@@ -9,6 +9,7 @@ struct CursesStyle {
   short background = 0;
   bool bold = false;
   bool blink = false;
+  bool reverse = false;
   friend bool operator==(const CursesStyle&, const CursesStyle&) = default;
 };
 
@@ -19,6 +20,8 @@ short CursesColor(int pc_color);
 // A cell's colours (foreground 0-31, 16 and above blinking; background 0-15, of
 // which the value mod 8 shows) on a terminal with the given number of colours:
 // bright foregrounds are colours 8-15 where there are 16 or more, else bold.
+// Without colours (fewer than 8) the magenta background of every highlight bar
+// shows in reverse video, so the highlight can still be seen.
 CursesStyle StyleFor(int foreground, int background, int terminal_colors);
 
 }  // namespace pickadoro

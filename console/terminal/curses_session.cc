@@ -4,19 +4,42 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace pickadoro {
 namespace {
 
 // A lone Esc must reach the program well within 50 ms.
 constexpr int kEscDelayMs = 25;
+
+// Cursor keys come as ESC O x in the keypad mode curses asks for, but as ESC [ x
+// when the terminal has not taken that mode yet (at the start, coming back from
+// a stop) or never does: curses is taught the other form of each as well.
+void AcceptBothCursorKeyForms() {
+  static const struct {
+    const char* capability;
+    int code;
+  } kKeys[] = {{"kcuu1", KEY_UP},    {"kcud1", KEY_DOWN}, {"kcub1", KEY_LEFT},
+               {"kcuf1", KEY_RIGHT}, {"khome", KEY_HOME}, {"kend", KEY_END}};
+  for (const auto& key : kKeys) {
+    const char* sequence = tigetstr(key.capability);
+    // tigetstr gives (char*)-1 for a name that is no string capability.
+    if (sequence == nullptr || reinterpret_cast<std::intptr_t>(sequence) == -1) continue;
+    std::string other = sequence;
+    if (other.size() != 3 || other[0] != '\x1b' || (other[1] != 'O' && other[1] != '[')) continue;
+    other[1] = other[1] == 'O' ? '[' : 'O';
+    if (key_defined(other.c_str()) == 0) define_key(other.c_str(), key.code);
+  }
+}
 
 }  // namespace
 
@@ -50,8 +73,17 @@ CursesSession::CursesSession() {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  AcceptBothCursorKeyForms();
   nodelay(stdscr, TRUE);
   meta(stdscr, TRUE);
+  // Ctrl-S and Ctrl-Q are keys here, not flow control: a Ctrl-S would freeze the
+  // screen and, at its next write, the program with it, deaf even to SIGTERM.
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();  // curses takes these modes back after a stop
+  }
   curs_set(0);
 }
 

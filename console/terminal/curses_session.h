@@ -10,9 +10,10 @@ namespace pickadoro {
 class CursesSession {
  public:
   // Sets the locale from the environment and takes over the terminal: the
-  // alternate screen, cbreak (so Ctrl-C and Ctrl-Z stay signals), no echo, keys
-  // decoded, reads that never wait, the cursor hidden. Throws std::runtime_error
-  // with a one-line reason when standard input and output are not a usable terminal.
+  // alternate screen, cbreak (so Ctrl-C and Ctrl-Z stay signals), no echo, no
+  // flow control, keys decoded, reads that never wait, the cursor hidden. Throws
+  // std::runtime_error with a one-line reason when standard input and output are
+  // not a usable terminal.
   CursesSession();
   // Gives the terminal back as it was: modes, colours, cursor, the shell's screen.
   ~CursesSession();

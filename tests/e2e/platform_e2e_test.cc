@@ -98,6 +98,14 @@ TEST(TerminalPlatform, KeysArriveAsPcKeysAndNonKeysNeverArrive) {
       {VTERM_KEY_TAB, "09"},
       {VTERM_KEY_BACKSPACE, "08"},
       {std::string("\x08"), "08"},
+      // Cursor keys in both forms: application mode, and normal mode, in which a
+      // terminal sends them until it has taken the mode the program asks for.
+      {std::string("\x1bOA"), "00 48"},
+      {std::string("\x1b[B"), "00 50"},
+      {std::string("\x1b[D"), "00 4B"},
+      {std::string("\x1b[C"), "00 4D"},
+      {std::string("\x1b[H"), "00 47"},
+      {std::string("\x1bOF"), "00 4F"},
       {std::string("2"), "32"},
       {std::string("\xC3\xA9"), "82"},  // é, by its code page 437 code
       // Control-Up is no PC key: it is dropped, and the next key comes through.

@@ -5,40 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "program_screens.h"
 #include "pty_terminal.h"
 
 namespace pickadoro::e2e {
 namespace {
-
-// Palette indices in the terminal's order.
-constexpr int kBlack = 0;
-constexpr int kCyan = 6;
-constexpr int kBlue = 4;
-constexpr int kMagenta = 5;
-constexpr int kWhite = 15;
-constexpr int kLightGrey = 7;
-
-const char* const kEntries[] = {"  Learn to Pickadoro   ", "      Pickadoro        ",
-                                "Pick real Keno numbers ", "        EXIT           "};
-
-LaunchOptions Program() {
-  LaunchOptions options;
-  options.program = PICKADORO_BINARY;
-  return options;
-}
-
-// Waits until the menu is up with the given entry (1-4) highlighted.
-bool MenuShows(PtyTerminal& terminal, int highlighted, int top = 0, int left = 0) {
-  return terminal.WaitFor([&] {
-    for (int entry = 1; entry <= 4; ++entry) {
-      int row = top + 10 + entry;
-      if (terminal.Text(row, left + 27, 23) != kEntries[entry - 1]) return false;
-      int background = terminal.Cell(row, left + 27).background;
-      if (background != (entry == highlighted ? kMagenta : kCyan)) return false;
-    }
-    return true;
-  });
-}
 
 TEST(Program, ShowsTheMenuOnTheBoardInTheAlternateScreen) {
   PtyTerminal terminal(Program());
@@ -90,6 +61,54 @@ TEST(Program, KeysMoveTheHighlightAndWrap) {
   terminal.SendKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)));
   terminal.Send("8");
   EXPECT_TRUE(MenuShows(terminal, 3)) << terminal.Dump();
+}
+
+TEST(Program, KeysTypedAheadAreNeverLost) {
+  PtyTerminal terminal(Program());
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  std::string downs;
+  for (int i = 0; i < 30; ++i) downs += terminal.KeyBytes(VTERM_KEY_DOWN);
+  terminal.Send(downs);  // in one write
+  // 30 steps down from entry 1 over four entries: 30 mod 4 = 2 further on.
+  EXPECT_TRUE(MenuShows(terminal, 3)) << terminal.Dump();
+}
+
+TEST(Program, ShowsTheHighlightInReverseVideoOnATerminalWithoutColours) {
+  LaunchOptions options = Program();
+  options.environment = {{"TERM", "vt100"}, {"LANG", "C.UTF-8"}};
+  PtyTerminal terminal(options);
+  auto highlighted = [&](int entry) {
+    return terminal.WaitFor([&] {
+      for (int e = 1; e <= 4; ++e) {
+        int row = 10 + e;
+        if (terminal.Text(row, 27, 23) != kEntries[e - 1]) return false;
+        for (int col = 27; col <= 49; ++col) {
+          if (terminal.Cell(row, col).reverse != (e == entry)) return false;
+        }
+      }
+      return true;
+    });
+  };
+  ASSERT_TRUE(highlighted(1)) << terminal.Dump();
+  terminal.SendKey(VTERM_KEY_UP);
+  EXPECT_TRUE(highlighted(4)) << terminal.Dump();
+}
+
+TEST(Program, CtrlSIsAKeyNotAFreezeAlsoAfterAStop) {
+  PtyTerminal terminal(Program());
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.Send("\x1a");
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Stopped(); }));
+  terminal.Signal(SIGCONT);
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  // As flow control, Ctrl-S would stop the output and the program at its next
+  // write, deaf even to SIGTERM until a Ctrl-Q.
+  terminal.Send("\x13");
+  terminal.SendKey(VTERM_KEY_DOWN);
+  EXPECT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+  terminal.Signal(SIGTERM);
+  EXPECT_EQ(terminal.WaitExit(), 143);
+  EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
 }
 
 // A way out and the exit status it gives; the terminal must be as it was before.
@@ -180,16 +199,38 @@ TEST(Program, CentresTheScreenAndSaysWhenTheTerminalIsTooSmall) {
   EXPECT_EQ(terminal.WaitExit(), 0);
 }
 
-TEST(Program, ShowsAsciiStandInsWithoutAUtf8Locale) {
-  LaunchOptions options = Program();
-  options.environment = {{"TERM", "xterm-256color"}, {"LANG", "C"}};
-  PtyTerminal terminal(options);
-  ASSERT_TRUE(terminal.WaitForText(11, 27, kEntries[0])) << terminal.Dump();
-  std::string frame = terminal.Text(9, 21, 35);
-  EXPECT_EQ(frame.find("═"), std::string::npos) << frame;
-  for (char c : frame) EXPECT_TRUE(c >= 32 && c < 127) << frame;
-  terminal.Send("q");
-  EXPECT_EQ(terminal.WaitExit(), 0);
+TEST(Program, ShowsAnAsciiStandInForEveryGlyphWithoutAUtf8Locale) {
+  PtyTerminal unicode(Program());
+  ASSERT_TRUE(MenuShows(unicode, 1)) << unicode.Dump();
+  const std::vector<std::pair<std::string, std::string>> locales[] = {
+      {{"TERM", "xterm-256color"}, {"LANG", "C"}},
+      {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C"}},
+  };
+  for (const auto& environment : locales) {
+    SCOPED_TRACE(environment.back().first);
+    LaunchOptions options = Program();
+    options.environment = environment;
+    PtyTerminal ascii(options);
+    ASSERT_TRUE(MenuShows(ascii, 1)) << ascii.Dump();
+    // Letters stay; every frame, edge, arrow and block shows as a printable
+    // character, never as a blank that would break the picture.
+    for (int row = 1; row <= 25; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        std::string glyph = unicode.Cell(row, col).text;
+        std::string shown = ascii.Cell(row, col).text;
+        ASSERT_EQ(shown.size(), 1u) << row << "," << col << ": " << shown;
+        EXPECT_TRUE(shown[0] >= 32 && shown[0] < 127) << row << "," << col;
+        if (glyph.size() == 1) {
+          EXPECT_EQ(shown, glyph) << row << "," << col;
+        } else {
+          EXPECT_NE(shown, " ") << row << "," << col << " stands for " << glyph;
+        }
+      }
+    }
+    EXPECT_EQ(ascii.Text(9, 21, 3), "+==");
+    ascii.Send("q");
+    EXPECT_EQ(ascii.WaitExit(), 0);
+  }
 }
 
 TEST(Program, RefusesATerminalItCannotUseWithOneLineAndStatus1) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -19,6 +20,9 @@ namespace pickadoro::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a wait sleeps at most before it looks at its condition again.
+constexpr int kRecheckMs = 10;
 
 int MillisecondsLeft(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -166,7 +170,12 @@ PtyTerminal::~PtyTerminal() {
 }
 
 void PtyTerminal::OnEmulatorOutput(const char* bytes, size_t length, void* user) {
-  static_cast<PtyTerminal*>(user)->Send(std::string_view(bytes, length));
+  auto* self = static_cast<PtyTerminal*>(user);
+  if (self->captured_keys_ != nullptr) {
+    self->captured_keys_->append(bytes, length);
+  } else {
+    self->Send(std::string_view(bytes, length));
+  }
 }
 
 int PtyTerminal::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
@@ -196,6 +205,14 @@ void PtyTerminal::SendKey(VTermKey key, VTermModifier modifiers) {
   vterm_keyboard_key(vt_, key, modifiers);
 }
 
+std::string PtyTerminal::KeyBytes(VTermKey key, VTermModifier modifiers) {
+  std::string bytes;
+  captured_keys_ = &bytes;
+  vterm_keyboard_key(vt_, key, modifiers);
+  captured_keys_ = nullptr;
+  return bytes;
+}
+
 bool PtyTerminal::Drain() {
   if (master_ < 0) return false;
   char buffer[65536];
@@ -221,7 +238,7 @@ bool PtyTerminal::WaitFor(const std::function<bool()>& done, std::chrono::millis
     int left = MillisecondsLeft(deadline);
     if (left == 0 || !more) return false;
     pollfd in{master_, POLLIN, 0};
-    poll(&in, 1, left);
+    poll(&in, 1, std::min(left, kRecheckMs));
   }
 }
 

@@ -17,8 +17,13 @@ namespace pickadoro::e2e {
 
 using namespace std::chrono_literals;
 
-// Every wait is bounded, so a broken program fails a test instead of hanging it.
+// Every wait is bounded, so a broken program fails a test instead of hanging it;
+// the sanitizer build runs several times slower and gets a longer bound.
+#if PICKADORO_E2E_SANITIZED
+inline constexpr std::chrono::milliseconds kBound = 10s;
+#else
 inline constexpr std::chrono::milliseconds kBound = 5s;
+#endif
 
 struct LaunchOptions {
   std::string program;
@@ -58,8 +63,12 @@ class PtyTerminal {
   // A key as the emulator encodes it in its current modes (cursor keys follow the program's keypad
   // mode).
   void SendKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+  // The bytes SendKey would send, for typing several keys in one write.
+  std::string KeyBytes(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
 
   // Reads the program's output until done() holds or the bound passes; whether it holds.
+  // done() is looked at again at least every few milliseconds, so it may also
+  // watch what shows in no output (the process state).
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound = kBound);
   bool WaitForText(int row, int col, std::string_view text,
                    std::chrono::milliseconds bound = kBound);
@@ -112,6 +121,7 @@ class PtyTerminal {
   VTermScreenCallbacks callbacks_{};
   bool alternate_screen_ = false;
   bool cursor_visible_ = true;
+  std::string* captured_keys_ = nullptr;  // set while KeyBytes encodes
 };
 
 // The modes a program must give back: input, output, control and local flags,

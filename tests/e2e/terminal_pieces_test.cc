@@ -67,21 +67,26 @@ TEST(DecodeKey, CharactersAndKeyCodesBecomePcKeys) {
   }
 }
 
-TEST(StyleFor, PcColoursBlinkAndBackgroundsOnSixteenAndEightColourTerminals) {
+TEST(StyleFor, PcColoursBlinkAndBackgroundsOnSixteenEightAndNoColourTerminals) {
   const struct {
     int fg, bg, colors;
     CursesStyle style;
   } cases[] = {
-      {7, 0, 256, {COLOR_WHITE, COLOR_BLACK, false, false}},
-      {0, 1, 256, {COLOR_BLACK, COLOR_BLUE, false, false}},
-      {6, 15, 256, {COLOR_YELLOW, COLOR_WHITE, false, false}},        // brown on light grey
-      {15, 13, 256, {8 + COLOR_WHITE, COLOR_MAGENTA, false, false}},  // background 13 shows as 5
-      {15, 11, 16, {8 + COLOR_WHITE, COLOR_CYAN, false, false}},
-      {15, 11, 8, {COLOR_WHITE, COLOR_CYAN, true, false}},  // no bright colours: bold
-      {14, 4, 256, {8 + COLOR_YELLOW, COLOR_RED, false, false}},
-      {16 + 12, 7, 256, {8 + COLOR_RED, COLOR_WHITE, false, true}},  // blinking light red
-      {16 + 9, 2, 8, {COLOR_BLUE, COLOR_GREEN, true, true}},
-      {16 + 3, 8, 256, {COLOR_CYAN, COLOR_BLACK, false, true}},
+      {7, 0, 256, {COLOR_WHITE, COLOR_BLACK, false, false, false}},
+      {0, 1, 256, {COLOR_BLACK, COLOR_BLUE, false, false, false}},
+      {6, 15, 256, {COLOR_YELLOW, COLOR_WHITE, false, false, false}},        // brown on light grey
+      {15, 13, 256, {8 + COLOR_WHITE, COLOR_MAGENTA, false, false, false}},  // 13 shows as 5
+      {15, 11, 16, {8 + COLOR_WHITE, COLOR_CYAN, false, false, false}},
+      {15, 11, 8, {COLOR_WHITE, COLOR_CYAN, true, false, false}},  // no bright colours: bold
+      {15, 13, 8, {COLOR_WHITE, COLOR_MAGENTA, true, false, false}},
+      {14, 4, 256, {8 + COLOR_YELLOW, COLOR_RED, false, false, false}},
+      {16 + 12, 7, 256, {8 + COLOR_RED, COLOR_WHITE, false, true, false}},  // blinking light red
+      {16 + 9, 2, 8, {COLOR_BLUE, COLOR_GREEN, true, true, false}},
+      {16 + 3, 8, 256, {COLOR_CYAN, COLOR_BLACK, false, true, false}},
+      // No colours at all: the highlight bars (background 13 or 5) in reverse video.
+      {15, 13, 0, {COLOR_WHITE, COLOR_MAGENTA, true, false, true}},
+      {0, 5, 0, {COLOR_BLACK, COLOR_MAGENTA, false, false, true}},
+      {15, 11, 0, {COLOR_WHITE, COLOR_CYAN, true, false, false}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StyleFor(c.fg, c.bg, c.colors), c.style)
