@@ -39,7 +39,7 @@ constexpr bool kSanitized = false;
 #endif
 
 // The most resident memory the program may ever use, whatever the chart.
-constexpr long kMemoryLimitKiB = 16 * 1024;
+constexpr long kMemoryLimitKiB = 16L * 1024;
 // For the cases that read a gigabyte or a million items.
 constexpr std::chrono::milliseconds kLongBound = kSanitized ? 300s : 90s;
 
@@ -125,7 +125,7 @@ class FifoWriter {
   // A gigabyte; the sanitizers read a sixteenth of it, which crosses as many code paths.
   static constexpr std::uint64_t kItemBytes = std::uint64_t{1} << (kSanitized ? 26 : 30);
 
-  explicit FifoWriter(fs::path path) : thread_([this, path] { Run(path); }) {}
+  explicit FifoWriter(const fs::path& path) : thread_([this, path] { Run(path); }) {}
   ~FifoWriter() {
     stop_ = true;
     thread_.join();
@@ -231,7 +231,7 @@ std::vector<BadChart> Cases() {
       {"BinaryNoise", Wc::kFile,
        [] {
          std::mt19937 random(20261223);
-         std::string noise(256 * 1024, '\0');
+         std::string noise(std::size_t{256} * 1024, '\0');
          for (char& c : noise) {
            do {
              c = static_cast<char>(random() & 0xFF);
