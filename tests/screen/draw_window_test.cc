@@ -11,7 +11,6 @@ namespace {
 
 using testing::BackgroundRow;
 using testing::FakePlatform;
-using testing::Picture;
 
 class DrawWindowTest : public ::testing::Test {
  protected:
