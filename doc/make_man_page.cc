@@ -8,36 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "game/odds.h"
 #include "game/payout_table.h"
 
 namespace pickadoro {
 namespace {
 
-constexpr int kNumbers = 80;
-constexpr int kDrawn = 20;
 constexpr double kStakes[] = {1, 5, 10};
-
-double Choose(int n, int k) {
-  if (k < 0 || k > n) return 0;
-  double result = 1;
-  for (int i = 1; i <= k; ++i) result = result * (n - k + i) / i;
-  return result;
-}
-
-// The chance that exactly `caught` of `spots` marked numbers are among the 20 drawn.
-double CatchProbability(int spots, int caught) {
-  return Choose(spots, caught) * Choose(kNumbers - spots, kDrawn - caught) /
-         Choose(kNumbers, kDrawn);
-}
-
-// The average win per dollar staked, with the cap that applies at this stake.
-double ReturnToPlayer(int spots, double stake) {
-  double sum = 0;
-  for (int caught = 0; caught <= spots; ++caught) {
-    sum += WinAmount(spots, caught, stake) * CatchProbability(spots, caught);
-  }
-  return sum / stake;
-}
 
 std::string WithThousands(long long value) {
   std::string digits = std::to_string(value);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/odds.h"
 #include "game/payout_table.h"
 
 namespace pickadoro {
@@ -20,21 +21,10 @@ namespace {
 __extension__ typedef unsigned __int128 Wide;
 
 constexpr int kLineLength = 53;
-constexpr int kNumbers = 80;
-constexpr int kDrawn = 20;
 constexpr int kStakes[] = {1, 5, 10};
 
-Wide Choose(int n, int k) {
-  if (k < 0 || k > n) return 0;
-  Wide result = 1;
-  for (int i = 0; i < k; ++i) result = result * Wide(n - i) / Wide(i + 1);
-  return result;
-}
-
 // The number of draws that catch exactly `catches` of `spots` picked numbers.
-Wide Ways(int spots, int catches) {
-  return Choose(spots, catches) * Choose(kNumbers - spots, kDrawn - catches);
-}
+Wide Ways(int spots, int catches) { return CatchWays(spots, catches); }
 
 // numerator / denominator rounded to the nearest whole number, halves up.
 Wide RoundedQuotient(Wide numerator, Wide denominator) {
@@ -75,7 +65,7 @@ std::string Money(double amount) {
 
 // "1 in N": two decimals while N is small enough for them to matter.
 std::string Odds(int spots, int catches) {
-  const Wide all = Choose(kNumbers, kDrawn);
+  const Wide all = Wide(AllDraws());
   const Wide ways = Ways(spots, catches);
   if (all < 1000 * ways) return "1 in " + Hundredths(RoundedQuotient(100 * all, ways));
   return "1 in " + WithCommas(RoundedQuotient(all, ways));
@@ -87,7 +77,7 @@ Wide ReturnHundredthsOfPercent(int spots, int stake) {
   for (int k = 0; k <= spots; ++k) {
     paid += Wide(static_cast<std::uint64_t>(WinAmount(spots, k, stake))) * Ways(spots, k);
   }
-  return RoundedQuotient(10000 * paid, Wide(stake) * Choose(kNumbers, kDrawn));
+  return RoundedQuotient(10000 * paid, Wide(stake) * Wide(AllDraws()));
 }
 
 std::vector<std::string> Section(int spots) {
