@@ -25,11 +25,13 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "support/temp_folder.h"
 
 namespace pickadoro::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using pickadoro::testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 #ifdef PICKADORO_SANITIZED
@@ -98,24 +100,6 @@ long PeakMemoryKiB(pid_t pid) {
   }
   return -1;
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "pickadoro-badchart-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code error;
-    if (!path_.empty()) fs::remove_all(path_, error);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Streams one quoted item of a gigabyte into the FIFO once the program opens it
 // for reading. Every wait is bounded and looks at the stop flag, so a program

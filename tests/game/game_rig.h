@@ -16,6 +16,7 @@
 #include "screen/board.h"
 #include "support/fake_platform.h"
 #include "support/pictures.h"
+#include "support/temp_folder.h"
 
 namespace pickadoro::testing {
 
@@ -36,23 +37,14 @@ inline std::string FixtureLine(int k) {
 class FixtureChart {
  public:
   FixtureChart() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pickadoro-game-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
-    std::ofstream out(path_ / "wc.dat", std::ios::binary);
-    for (int k = 0; k < 120; ++k) out << '"' << FixtureLine(k) << "\"\r\n";
+    std::vector<std::string> lines;
+    for (int k = 0; k < 120; ++k) lines.push_back(FixtureLine(k));
+    folder_.Write("wc.dat", QuotedLines(lines));
   }
-  ~FixtureChart() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-  FixtureChart(const FixtureChart&) = delete;
-  FixtureChart& operator=(const FixtureChart&) = delete;
-  std::string folder() const { return path_.string(); }
+  std::string folder() const { return folder_.folder(); }
 
  private:
-  std::filesystem::path path_;
+  TempFolder folder_;
 };
 
 struct KeySnapshot {

@@ -8,7 +8,7 @@
 #include "info/win_chart.h"
 #include "support/fake_platform.h"
 #include "support/pictures.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace pickadoro {
 namespace {

@@ -10,7 +10,7 @@
 #include "screen/draw_window.h"
 #include "support/fake_platform.h"
 #include "support/pictures.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace pickadoro {
 namespace {

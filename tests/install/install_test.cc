@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "game/payout_table.h"
-#include "info/temp_folder.h"
 #include "pty_terminal.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 

@@ -12,34 +12,18 @@
 #include <string>
 
 #include "pty_terminal.h"
+#include "support/temp_folder.h"
 
 namespace pickadoro::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using pickadoro::testing::TempFolder;
 
 // Valgrind runs the program some tens of times slower.
 constexpr std::chrono::milliseconds kSlow = 60s;
 // What valgrind's exit status is when it found an error or a leak of the kinds checked.
 constexpr int kValgrindFound = 99;
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "pickadoro-valgrind-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code error;
-    if (!path_.empty()) fs::remove_all(path_, error);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

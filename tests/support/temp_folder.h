@@ -1,4 +1,4 @@
-// A temporary folder for chart files, removed with everything in it at the end of a test.
+// A temporary folder for a test, removed with everything in it at the end.
 #pragma once
 
 #include <stdlib.h>
