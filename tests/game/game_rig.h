@@ -37,8 +37,8 @@ inline std::string FixtureLine(int k) {
 class FixtureChart {
  public:
   FixtureChart() {
-    std::vector<std::string> lines;
-    for (int k = 0; k < 120; ++k) lines.push_back(FixtureLine(k));
+    std::vector<std::string> lines(120);
+    for (int k = 0; k < 120; ++k) lines[static_cast<std::size_t>(k)] = FixtureLine(k);
     folder_.Write("wc.dat", QuotedLines(lines));
   }
   std::string folder() const { return folder_.folder(); }
