@@ -257,12 +257,8 @@ bool Speaker::StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
       case AlsaOutput::Status::kFailed:
         break;
     }
-    pending_.clear();
-    pending_done_ = 0;
-    lock.unlock();
-    out.Close();
-    lock.lock();
-    device_ = Device::kClosed;
+    // A failed device has nothing left to play out.
+    ReleaseDevice(lock, out);
     output_ = SpeakerOutput::kFailed;
     retry_at_ = MonotonicNow() + kRetryOpen;
     synth_.Clear();
@@ -304,6 +300,10 @@ void Speaker::CloseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
       now = MonotonicNow();
     }
   }
+  ReleaseDevice(lock, out);
+}
+
+void Speaker::ReleaseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
   pending_.clear();
   pending_done_ = 0;
   lock.unlock();

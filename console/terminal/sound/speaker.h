@@ -60,6 +60,8 @@ class Speaker {
   bool StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& out);
   bool StartStream(std::unique_lock<std::mutex>& lock, AlsaOutput& out, double now);
   void CloseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& out);
+  // Closes the device at once, dropping what is not yet written.
+  void ReleaseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& out);
   double position() const;
   void WaitFor(std::unique_lock<std::mutex>& lock, double seconds);
 
