@@ -10,7 +10,7 @@
 
 #include "bench_platform.h"
 #include "console/console.h"
-#include "console/terminal/presenter.h"
+#include "terminal/presenter.h"
 #include "menu/main_menu.h"
 #include "screen/board.h"
 #include "screen/draw_window.h"

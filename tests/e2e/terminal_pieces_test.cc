@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "console/terminal/colors.h"
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/presenter.h"
+#include "terminal/colors.h"
+#include "terminal/key_decoder.h"
+#include "terminal/presenter.h"
 
 namespace pickadoro {
 namespace {

@@ -1,5 +1,5 @@
 // The speaker through real ALSA without a sound card: its default device writes a WAV file.
-#include "console/terminal/sound/speaker.h"
+#include "terminal/sound/speaker.h"
 
 #include <gtest/gtest.h>
 #include <time.h>

@@ -1,5 +1,5 @@
 // The square-wave synthesizer on buffers: pitch, note lengths, pauses, pieces, cuts.
-#include "console/terminal/sound/square_synth.h"
+#include "terminal/sound/square_synth.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal/terminal_platform.h"
+#include "terminal/terminal_platform.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Setting up and restoring the curses screen.
-#include "console/terminal/curses_session.h"
+#include "terminal/curses_session.h"
 
 #include <curses.h>
 #include <langinfo.h>

@@ -1,5 +1,5 @@
 // Signal handlers that only set flags and wake the main loop through a pipe.
-#include "console/terminal/signals.h"
+#include "terminal/signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

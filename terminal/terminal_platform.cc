@@ -1,5 +1,5 @@
 // The terminal platform: keys and idling on the terminal, the clocks, entropy, the way out.
-#include "console/terminal/terminal_platform.h"
+#include "terminal/terminal_platform.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include <csignal>
 #include <ctime>
 
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/sound/speaker.h"
+#include "terminal/key_decoder.h"
+#include "terminal/sound/speaker.h"
 
 namespace pickadoro {
 namespace {

@@ -1,5 +1,5 @@
 // The speaker: an audio thread that streams the tone schedule to ALSA.
-#include "console/terminal/sound/speaker.h"
+#include "terminal/sound/speaker.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <span>
 #include <utility>
 
-#include "console/terminal/sound/alsa_output.h"
+#include "terminal/sound/alsa_output.h"
 
 namespace pickadoro {
 namespace {

@@ -1,5 +1,5 @@
 // The square-wave synthesizer.
-#include "console/terminal/sound/square_synth.h"
+#include "terminal/sound/square_synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/terminal/terminal_platform.h"
-#include "menu/command_line.h"
+#include "terminal/terminal_platform.h"
+#include "terminal/command_line.h"
 #include "menu/main_menu.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Colour mapping from the PC palette to curses.
-#include "console/terminal/colors.h"
+#include "terminal/colors.h"
 
 namespace pickadoro {
 namespace {

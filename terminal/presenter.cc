@@ -1,5 +1,5 @@
 // The presenter: glyphs, colour pairs and the changed-cell update of the curses screen.
-#include "console/terminal/presenter.h"
+#include "terminal/presenter.h"
 
 #include <curses.h>
 
@@ -8,7 +8,7 @@
 #include <cwchar>
 
 #include "console/cp437.h"
-#include "console/terminal/colors.h"
+#include "terminal/colors.h"
 
 namespace pickadoro {
 

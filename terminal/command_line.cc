@@ -1,5 +1,5 @@
 // The answers to --help and --version.
-#include "menu/command_line.h"
+#include "terminal/command_line.h"
 
 #include <cstring>
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "console/platform.h"
-#include "console/terminal/curses_session.h"
-#include "console/terminal/presenter.h"
-#include "console/terminal/signals.h"
+#include "terminal/curses_session.h"
+#include "terminal/presenter.h"
+#include "terminal/signals.h"
 
 namespace pickadoro {
 

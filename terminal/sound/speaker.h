@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/terminal/sound/square_synth.h"
+#include "terminal/sound/square_synth.h"
 
 namespace pickadoro {
 

@@ -1,5 +1,5 @@
 // Key decoding: ncurses characters and KEY_ codes to PC key texts.
-#include "console/terminal/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <curses.h>
 

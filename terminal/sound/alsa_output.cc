@@ -1,5 +1,5 @@
 // Playback through ALSA, with libasound loaded at run time.
-#include "console/terminal/sound/alsa_output.h"
+#include "terminal/sound/alsa_output.h"
 
 #include <dlfcn.h>
 
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "console/terminal/sound/square_synth.h"
+#include "terminal/sound/square_synth.h"
 
 namespace pickadoro {
 namespace {
