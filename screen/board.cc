@@ -57,16 +57,16 @@ CellPosition BoardCell(int n) {
 
 void DrawBoard(Console& console) {
   console.SetViewport(1, 25);
-  console.SetColors(kKeep, 1);
+  console.SetColors(kKeep, Color::kBlue);
   console.ClearScreen();
 
   for (int first_row : {4, 14}) {
     console.MoveCursor(first_row, kKeep);
-    console.SetColors(6, 15);
+    console.SetColors(Color::kBrown, Color::kWhite);
     DrawGridBlock(console);
   }
 
-  console.SetColors(0, kKeep);
+  console.SetColors(Color::kBlack, kKeep);
   for (int n = 1; n <= 80; ++n) {
     CellPosition cell = BoardCell(n);
     console.MoveCursor(cell.row, cell.col);
@@ -75,13 +75,13 @@ void DrawBoard(Console& console) {
 
   const std::string block(1, kFullBlock);
   console.MoveCursor(13, 13);
-  console.SetColors(7, kKeep);
+  console.SetColors(Color::kLightGrey, kKeep);
   console.WriteText(std::string(3, kFullBlock), LineEnd::kYes);
   for (int c = 16; c <= 66; ++c) {
-    console.SetColors(7, kKeep);
+    console.SetColors(Color::kLightGrey, kKeep);
     console.MoveCursor(13, c);
     console.WriteText(block);
-    console.SetColors(0, kKeep);
+    console.SetColors(Color::kBlack, kKeep);
     console.MoveCursor(23, c);
     console.WriteText(block);
   }
@@ -90,7 +90,7 @@ void DrawBoard(Console& console) {
     console.WriteText(std::string(3, kFullBlock), LineEnd::kYes);
   }
 
-  console.SetColors(0, 7);
+  console.SetColors(Color::kBlack, Color::kLightGrey);
   console.MoveCursor(13, 23);
   console.WriteText(kTitle, LineEnd::kYes);
 }
