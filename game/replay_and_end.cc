@@ -14,12 +14,15 @@
 namespace pickadoro {
 namespace {
 
-constexpr std::string_view kBrokeTune = "O2l8ggl7el8aL4gL5e";
+// "Same Bet?"
 constexpr ColorSetting kPromptColors = Blinking(Color::kLightGreen);
+
+// The closing screens.
+constexpr Rect kClosingWindow{.top = 11, .left = 23, .bottom = 13, .right = 57};
 constexpr int kMessageRow = 12;
 constexpr int kMessageColumn = 25;
+constexpr std::string_view kBrokeTune = "O2l8ggl7el8aL4gL5e";
 constexpr int kClosingWait = 3;
-constexpr Rect kClosingWindow{.top = 11, .left = 23, .bottom = 13, .right = 57};
 
 // Over the "Play Again?" box: " Same Bet? " covers "Play Again?", " (Y or N) " covers "(Y or N)".
 void WriteSameBetPrompt(Console& console) {

@@ -7,6 +7,7 @@
 #include "screen/draw_window.h"
 #include "screen/keys.h"
 #include "screen/lists.h"
+#include "screen/number_entries.h"
 #include "screen/wait.h"
 
 namespace pickadoro {
@@ -22,10 +23,6 @@ constexpr Rect kCountWindow{.top = 4, .left = 34, .bottom = 20, .right = 40};
 // Fifteen two-character entries, counts 1 to 8 and 9 to 15 joined.
 const std::string kCountList = std::string(" 1 2 3 4 5 6 7 8") + " 9101112131415";
 
-std::string CountEntry(int count) {
-  return kCountList.substr(static_cast<std::size_t>(count - 1) * 2, 2);
-}
-
 void DrawCountWindow(Console& console) {
   DrawBoard(console);
   DrawWindow(console, kCountWindow, Color::kBlack, Color::kLightCyan);
@@ -40,7 +37,7 @@ void WriteCountList(Console& console) {
     const int row = 4 + i;
     // Two-digit entries start a column further right, so every count's digits begin in column 37.
     console.MoveCursor(row, row > 13 ? kDigitColumn : kNumberColumn);
-    console.WriteText(CountEntry(i), LineEnd::kYes);
+    console.WriteText(EntryAt(kCountList, static_cast<std::size_t>(i - 1)), LineEnd::kYes);
   }
   console.SetColors(kKeep, kHighlight);
   console.MoveCursor(kFirstRow, kBarColumn);

@@ -19,28 +19,19 @@ std::string GridLine(char first, char fill, char junction, char last) {
   return line + std::string(4, fill) + last;
 }
 
-const std::string& TopLine() {
-  static const std::string line = GridLine('\xC9', '\xCD', '\xCB', '\xBB');
-  return line;
-}
-const std::string& CellLine() {
-  static const std::string line = GridLine('\xBA', ' ', '\xBA', '\xBA');
-  return line;
-}
-const std::string& SeparatorLine() {
-  static const std::string line = GridLine('\xCC', '\xCD', '\xCE', '\xB9');
-  return line;
-}
-const std::string& BottomLine() {
-  static const std::string line = GridLine('\xC8', '\xCD', '\xCA', '\xBC');
-  return line;
-}
+struct GridLines {
+  std::string top = GridLine('\xC9', '\xCD', '\xCB', '\xBB');
+  std::string cell = GridLine('\xBA', ' ', '\xBA', '\xBA');
+  std::string separator = GridLine('\xCC', '\xCD', '\xCE', '\xB9');
+  std::string bottom = GridLine('\xC8', '\xCD', '\xCA', '\xBC');
+};
 
 // Nine lines from the current row: the top line, four cell lines with separators, the bottom line.
 void DrawGridBlock(Console& console) {
-  const std::string* lines[] = {&TopLine(),       &CellLine(),      &SeparatorLine(),
-                                &CellLine(),      &SeparatorLine(), &CellLine(),
-                                &SeparatorLine(), &CellLine(),      &BottomLine()};
+  static const GridLines grid;
+  const std::string* lines[] = {&grid.top,       &grid.cell,      &grid.separator,
+                                &grid.cell,      &grid.separator, &grid.cell,
+                                &grid.separator, &grid.cell,      &grid.bottom};
   for (const std::string* line : lines) {
     console.MoveCursor(kKeep, kBoardLeft);
     console.WriteText(*line, LineEnd::kYes);
