@@ -10,7 +10,6 @@
 namespace pickadoro {
 namespace {
 
-constexpr int kDrawnNumbers = 20;
 constexpr Color kBoard = Color::kLightGrey;
 constexpr ColorSetting kHit = Blinking(Color::kLightRed);
 constexpr ColorSetting kMiss = Color::kYellow;

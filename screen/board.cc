@@ -58,7 +58,7 @@ void DrawBoard(Console& console) {
   }
 
   console.SetColors(Color::kBlack, kKeep);
-  for (int n = 1; n <= 80; ++n) {
+  for (int n = 1; n <= kHighestNumber; ++n) {
     CellPosition cell = BoardCell(n);
     console.MoveCursor(cell.row, cell.col);
     console.WriteText(NumberText(n));

@@ -6,11 +6,9 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "screen/board.h"
 
 namespace pickadoro {
-
-// The numbers of the board run from 1 to this.
-inline constexpr int kHighestNumber = 80;
 
 // The two characters of n (1 to 80): " 7", "42".
 std::string NumberEntry(int n);

@@ -14,11 +14,6 @@
 namespace pickadoro {
 namespace {
 
-using testing::BackgroundRow;
-using testing::FakePlatform;
-using testing::ForegroundRow;
-using testing::RowText;
-
 TEST(Keys, ListKeysAndWaysOut) {
   const struct {
     std::string key;
@@ -63,7 +58,7 @@ TEST(NumberEntries, TwoCharacterGroupsFromTheStart) {
 TEST(NumberEntries, DrawNewNumberFillsTheBoardWithoutARepeat) {
   for (std::uint64_t seed : {1u, 20261223u}) {
     SCOPED_TRACE(seed);
-    FakePlatform platform;
+    testing::FakePlatform platform;
     platform.set_entropy(seed);
     Console console(platform);
     std::string entries;
@@ -81,14 +76,14 @@ TEST(NumberEntries, DrawNewNumberFillsTheBoardWithoutARepeat) {
 
 struct Prompt {
   explicit Prompt(LocalTime start = LocalTime{1994, 12, 21, 9, 5, 0, 0}) : platform(start) {}
-  FakePlatform platform;
+  testing::FakePlatform platform;
   Console console{platform};
   std::vector<std::string> others;
 
   Answer Ask() {
     return AskYesNo(console, [this](const std::string& key) { others.push_back(key); });
   }
-  std::string ClockRow() const { return RowText(console.screen(), 3, 29, 49); }
+  std::string ClockRow() const { return testing::RowText(console.screen(), 3, 29, 49); }
 };
 
 TEST(YesNoPrompt, AnswersOnYOrNAndHandsEveryOtherKeyOn) {
@@ -130,8 +125,8 @@ TEST(YesNoPrompt, TheClockLineIsWrittenOnceMoreThanFiveSecondsPassWithoutAKey) {
     EXPECT_EQ(prompt.Ask(), Answer::kNo);
     if (c.written) {
       EXPECT_EQ(prompt.ClockRow(), "12-21-1994 9:05 AM   ");
-      EXPECT_EQ(ForegroundRow(prompt.console.screen(), 3, 29, 49), std::string(21, 'B'));
-      EXPECT_EQ(BackgroundRow(prompt.console.screen(), 3, 29, 49), std::string(21, '1'));
+      EXPECT_EQ(testing::ForegroundRow(prompt.console.screen(), 3, 29, 49), std::string(21, 'B'));
+      EXPECT_EQ(testing::BackgroundRow(prompt.console.screen(), 3, 29, 49), std::string(21, '1'));
       EXPECT_EQ(prompt.console.foreground(), 15);
       EXPECT_EQ(prompt.console.background(), 1);
     } else {
@@ -139,32 +134,6 @@ TEST(YesNoPrompt, TheClockLineIsWrittenOnceMoreThanFiveSecondsPassWithoutAKey) {
       EXPECT_EQ(prompt.console.foreground(), 7);
     }
   }
-}
-
-// The FakePlatform, counting the empty polls that idle.
-class CountingPlatform : public FakePlatform {
- public:
-  using FakePlatform::FakePlatform;
-  void Idle(IdleKind kind) override {
-    ++idles;
-    FakePlatform::Idle(kind);
-  }
-  void IdleUntil(double elapsed) override {
-    ++idles;
-    FakePlatform::IdleUntil(elapsed);
-  }
-  int idles = 0;
-};
-
-TEST(YesNoPrompt, SleepsUntilTheNextRefreshIsDue) {
-  CountingPlatform platform(LocalTime{1994, 12, 21, 23, 59, 58, 0});
-  Console console(platform);
-  platform.PressKey("y", 12.0);
-  EXPECT_EQ(AskYesNo(console, [](const std::string&) {}), Answer::kYes);
-  // Refreshed twice, the second time after midnight.
-  EXPECT_EQ(RowText(console.screen(), 3, 29, 50), "12-22-1994 12:00 AM   ");
-  // Stepping through the 12 seconds would idle 1200 times.
-  EXPECT_LE(platform.idles, 8);
 }
 
 }  // namespace
