@@ -103,8 +103,7 @@ TEST(YesNoPrompt, AnswersOnYOrNAndHandsEveryOtherKeyOn) {
   }
 }
 
-// The count starts with the call and again after every key that does not answer;
-// the refresh runs after every poll, the one that brings the answer included.
+// The count starts with the call and again after every key that does not answer.
 TEST(YesNoPrompt, TheClockLineIsWrittenOnceMoreThanFiveSecondsPassWithoutAKey) {
   const struct {
     const char* what;
@@ -134,6 +133,29 @@ TEST(YesNoPrompt, TheClockLineIsWrittenOnceMoreThanFiveSecondsPassWithoutAKey) {
       EXPECT_EQ(prompt.console.foreground(), 7);
     }
   }
+}
+
+// Its first poll takes 6 seconds (a busy machine) and brings the answer.
+class SlowFirstPoll : public testing::FakePlatform {
+ public:
+  std::string ReadKey() override {
+    if (!slowed_) {
+      slowed_ = true;
+      Advance(6);
+    }
+    return FakePlatform::ReadKey();
+  }
+
+ private:
+  bool slowed_ = false;
+};
+
+TEST(YesNoPrompt, TheRefreshRunsAfterThePollThatBringsTheAnswer) {
+  SlowFirstPoll platform;
+  Console console(platform);
+  platform.PressKey("y");
+  EXPECT_EQ(AskYesNo(console, [](const std::string&) {}), Answer::kYes);
+  EXPECT_EQ(testing::RowText(console.screen(), 3, 29, 50), "12-21-1994 12:00 AM   ");
 }
 
 }  // namespace
