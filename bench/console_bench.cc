@@ -63,7 +63,8 @@ BENCHMARK(BM_DrawBoard);
 void BM_DrawWindowMenu(benchmark::State& state) {
   BenchPlatform platform;
   Console console(platform);
-  while (state.KeepRunning()) DrawWindow(console, 9, 21, 16, 55, 0, 11);
+  while (state.KeepRunning())
+    DrawWindow(console, {9, 21, 16, 55}, Color::kBlack, Color::kLightCyan);
 }
 BENCHMARK(BM_DrawWindowMenu);
 
@@ -74,7 +75,7 @@ void BM_MenuScreenPresented(benchmark::State& state) {
   while (state.KeepRunning()) {
     console.ClearScreen();
     DrawBoard(console);
-    DrawWindow(console, 9, 21, 16, 55, 0, 11);
+    DrawWindow(console, {9, 21, 16, 55}, Color::kBlack, Color::kLightCyan);
     console.SetColors(15, 13);
     for (int row = 11; row <= 14; ++row) {
       console.MoveCursor(row, 27);

@@ -59,7 +59,7 @@ ScreenBuffer MenuScreen(int moves) {
   BenchPlatform platform;
   Console console(platform);
   DrawBoard(console);
-  DrawWindow(console, 9, 21, 16, 55, 0, 11);
+  DrawWindow(console, {9, 21, 16, 55}, Color::kBlack, Color::kLightCyan);
   const char* const entries[] = {"  Learn to Pickadoro   ", "      Pickadoro        ",
                                  "Pick real Keno numbers ", "        EXIT           "};
   for (int row = 11; row <= 14; ++row) {
@@ -93,7 +93,7 @@ ScreenBuffer PickerScreen() {
   Console console(platform);
   console.SetColors(0, 1);
   console.ClearScreen();
-  DrawWindow(console, 6, 11, 15, 66, 0, 11);
+  DrawWindow(console, {6, 11, 15, 66}, Color::kBlack, Color::kLightCyan);
   return console.screen();
 }
 

@@ -19,6 +19,10 @@ int Clamp(int value, int low, int high) { return std::max(low, std::min(value, h
 
 Console::Console(Platform& platform) : platform_(platform), random_(platform.Entropy()) {}
 
+void Console::SetColors(ColorSetting foreground, ColorSetting background) {
+  SetColors(foreground.number(), background.number());
+}
+
 void Console::SetColors(int foreground, int background) {
   if (foreground != kKeep) fg_ = Clamp(foreground, 0, 31);
   if (background != kKeep) bg_ = Clamp(background, 0, 15);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/music.h"
+#include "console/palette.h"
 #include "console/platform.h"
 #include "console/random.h"
 #include "console/screen_buffer.h"
@@ -14,9 +15,6 @@
 namespace pickadoro {
 
 enum class LineEnd { kNo, kYes };
-
-// Pass for a colour, row or column that stays as it is.
-inline constexpr int kKeep = -1;
 
 // Key texts as PollKey gives them.
 namespace keys {
@@ -35,8 +33,12 @@ class Console {
   explicit Console(Platform& platform);
 
   // --- screen model ---
-  void SetColors(int foreground, int background);  // either may be kKeep
-  void MoveCursor(int row, int col);               // either may be kKeep
+  // Either may be kKeep.
+  void SetColors(ColorSetting foreground, ColorSetting background);
+  // By palette number, as the cells hold them: a foreground is clamped to 0-31, a
+  // background to 0-15; kKeep (-1) keeps either.
+  void SetColors(int foreground, int background);
+  void MoveCursor(int row, int col);  // either may be kKeep
   // Writes from the cursor in the current colours. Code 13 acts as a line end;
   // every other code shows its code page 437 glyph.
   void WriteText(std::string_view text, LineEnd end = LineEnd::kNo);

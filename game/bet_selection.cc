@@ -6,6 +6,9 @@
 #include "game/stages.h"
 #include "screen/board.h"
 #include "screen/draw_window.h"
+#include "screen/keys.h"
+#include "screen/lists.h"
+#include "screen/wait.h"
 
 namespace pickadoro {
 namespace {
@@ -14,8 +17,7 @@ constexpr int kFirstRow = 11;  // "NO BET"
 constexpr int kLastRow = 14;   // "$10.00"
 constexpr int kTextColumn = 34;
 constexpr int kBarColumn = 33;
-constexpr int kHighlight = 13;
-constexpr int kNormal = 11;
+constexpr Rect kStakeWindow{.top = 10, .left = 32, .bottom = 15, .right = 42};
 
 struct Stake {
   std::string_view text;  // as the window is built
@@ -38,13 +40,13 @@ const Stake& StakeOnRow(int row) {
 
 void DrawStakeWindow(Console& console, double bankroll) {
   DrawBoard(console);
-  DrawWindow(console, 10, 32, 15, 42, 0, 11);
-  console.SetColors(14, 1);
+  DrawWindow(console, kStakeWindow, Color::kBlack, Color::kLightCyan);
+  console.SetColors(Color::kYellow, Color::kBlue);
   console.MoveCursor(2, 16);
   console.WriteText("Use your arrow keys to select how much money", LineEnd::kYes);
   console.MoveCursor(kKeep, 16);
   console.WriteText("you would like to bet, then press enter.", LineEnd::kYes);
-  console.SetColors(15, kHighlight);
+  console.SetColors(Color::kWhite, kHighlight);
   console.MoveCursor(kFirstRow, kBarColumn);
   console.WriteText(std::string(9, ' '), LineEnd::kYes);
   console.MoveCursor(kFirstRow, kTextColumn);
@@ -74,14 +76,13 @@ void SelectBet(Console& console, GameValues& values) {
   values.win_chart.clear();
   DrawStakeWindow(console, values.bankroll);
   for (;;) {
-    const std::string key = console.PollKey();
-    if (key.empty()) continue;
+    const std::string key = WaitKey(console);
     // The fast-draw key is not a move: it goes on to the tests below and is refused.
     if (key == kFastDrawKey) values.draw_delay = 0;
     const int row = console.CursorRow();
-    if (key == keys::kUp || key == "8") {
+    if (IsUp(key)) {
       MoveStakeBar(console, row, row == kFirstRow ? kLastRow : row - 1);
-    } else if (key == keys::kDown || key == "2") {
+    } else if (IsDown(key)) {
       MoveStakeBar(console, row, row == kLastRow ? kFirstRow : row + 1);
     } else if (key == keys::kEnter) {
       values.bet = StakeOnRow(row).dollars;

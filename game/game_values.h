@@ -1,12 +1,16 @@
-// The values one game's stages share, and the two-character number entries they are kept in.
+// The values one game's stages share.
 #pragma once
 
 #include <string>
-#include <string_view>
+
+#include "screen/number_entries.h"
+#include "screen/yes_no_prompt.h"
 
 namespace pickadoro {
 
 inline constexpr double kStartingBankroll = 500;
+// How many of the board's numbers a round draws.
+inline constexpr int kDrawnNumbers = 20;
 
 // Everything a game knows, owned by one call of PlayGame. Amounts are whole
 // dollars held as doubles; picks and draw are strings of number entries.
@@ -22,15 +26,5 @@ struct GameValues {
   std::string draw;
   std::string win_chart;
 };
-
-// The answer to "Play Again?" and "Same Bet?".
-enum class Answer { kYes, kNo };
-
-// The two characters of n (1 to 80): " 7", "42".
-std::string NumberEntry(int n);
-
-// Whether entry equals one of the two-character groups at offsets 0, 2, 4, ...
-// of entries; two characters that straddle a group boundary never match.
-bool HasEntry(std::string_view entries, std::string_view entry);
 
 }  // namespace pickadoro

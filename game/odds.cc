@@ -19,10 +19,10 @@ std::uint64_t Choose(int n, int k) {
 }  // namespace
 
 std::uint64_t CatchWays(int spots, int caught) {
-  return Choose(spots, caught) * Choose(kBoardNumbers - spots, kDrawnNumbers - caught);
+  return Choose(spots, caught) * Choose(kHighestNumber - spots, kDrawnNumbers - caught);
 }
 
-std::uint64_t AllDraws() { return Choose(kBoardNumbers, kDrawnNumbers); }
+std::uint64_t AllDraws() { return Choose(kHighestNumber, kDrawnNumbers); }
 
 double CatchProbability(int spots, int caught) {
   return static_cast<double>(CatchWays(spots, caught)) / static_cast<double>(AllDraws());

@@ -3,10 +3,9 @@
 
 #include <cstdint>
 
-namespace pickadoro {
+#include "game/game_values.h"
 
-inline constexpr int kBoardNumbers = 80;
-inline constexpr int kDrawnNumbers = 20;
+namespace pickadoro {
 
 // Of all C(80, 20) draws, how many catch exactly `caught` of `spots` marked numbers.
 std::uint64_t CatchWays(int spots, int caught);

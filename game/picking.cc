@@ -5,6 +5,7 @@
 #include "game/game_lines.h"
 #include "game/stages.h"
 #include "screen/board.h"
+#include "screen/wait.h"
 
 namespace pickadoro {
 namespace {
@@ -15,10 +16,10 @@ constexpr int kTopRow = 5;             // numbers 1 to 10
 constexpr int kBottomRow = 21;         // numbers 71 to 80
 constexpr int kUpperHalfLastRow = 11;  // numbers 31 to 40; 41 to 50 are on row 15
 constexpr int kLowerHalfFirstRow = 15;
-constexpr int kMarked = 12;
-constexpr int kUnmarked = 0;
-constexpr int kUnderCursor = 13;
-constexpr int kBoard = 7;
+constexpr Color kMarked = Color::kLightRed;
+constexpr Color kUnmarked = Color::kBlack;
+constexpr Color kUnderCursor = Color::kLightMagenta;
+constexpr Color kBoard = Color::kLightGrey;
 
 // The board cursor: the number under it and its cell's first column. Its row
 // is the console cursor's row.
@@ -36,14 +37,14 @@ void WriteCell(Console& console, int row, int column, int n) {
 }
 
 void ShowCell(Console& console, const GameValues& values, int row, int column, int n,
-              int background) {
+              Color background) {
   const bool marked = HasEntry(values.picks, NumberEntry(n));
   console.SetColors(marked ? kMarked : kUnmarked, background);
   WriteCell(console, row, column, n);
 }
 
 void WritePickingPrompt(Console& console) {
-  console.SetColors(14, 1);
+  console.SetColors(Color::kYellow, Color::kBlue);
   console.MoveCursor(2, 5);
   console.WriteText("Use your arrow keys to highlght the number you wish to pick, then press",
                     LineEnd::kYes);
@@ -108,8 +109,7 @@ void PickNumbers(Console& console, GameValues& values) {
   values.picks.clear();
   values.mark_count = 0;
   for (;;) {
-    const std::string key = console.PollKey();
-    if (key.empty()) continue;
+    const std::string key = WaitKey(console);
     const int row = console.CursorRow();
     if (key == keys::kEnter) {
       if (Mark(console, values, cursor, row)) break;

@@ -7,44 +7,45 @@
 #include "game/stages.h"
 #include "screen/board.h"
 #include "screen/draw_window.h"
+#include "screen/number_entries.h"
 #include "screen/wait.h"
+#include "screen/yes_no_prompt.h"
 
 namespace pickadoro {
 namespace {
 
-constexpr std::string_view kBrokeTune = "O2l8ggl7el8aL4gL5e";
-constexpr int kPromptColors = 26;  // 10, blinking
+// "Same Bet?"
+constexpr ColorSetting kPromptColors = Blinking(Color::kLightGreen);
+
+// The closing screens.
+constexpr Rect kClosingWindow{.top = 11, .left = 23, .bottom = 13, .right = 57};
 constexpr int kMessageRow = 12;
 constexpr int kMessageColumn = 25;
+constexpr std::string_view kBrokeTune = "O2l8ggl7el8aL4gL5e";
 constexpr int kClosingWait = 3;
 
 // Over the "Play Again?" box: " Same Bet? " covers "Play Again?", " (Y or N) " covers "(Y or N)".
 void WriteSameBetPrompt(Console& console) {
-  console.SetColors(kPromptColors, 11);
+  console.SetColors(kPromptColors, Color::kLightCyan);
   console.MoveCursor(2, 3);
   console.WriteText(" Same Bet? ", LineEnd::kYes);
   console.MoveCursor(3, 3);
   console.WriteText(" (Y or N) ", LineEnd::kYes);
 }
 
-void DrawClosingWindow(Console& console) { DrawWindow(console, 11, 23, 13, 57, 0, 11); }
+void DrawClosingWindow(Console& console) {
+  DrawWindow(console, kClosingWindow, Color::kBlack, Color::kLightCyan);
+}
 
 }  // namespace
 
 Answer AskSameBet(Console& console) {
-  for (;;) {
-    WriteSameBetPrompt(console);
-    double reference = console.Elapsed();
-    std::string key;
-    while (key.empty()) {
-      key = console.PollKey();
-      RefreshClock(console, reference);
-    }
-    if (key == "Y" || key == "y") return Answer::kYes;
-    if (key == "N" || key == "n") return Answer::kNo;
+  WriteSameBetPrompt(console);
+  return AskYesNo(console, [&](const std::string& /*key*/) {
     // Arrows included: the strip does not scroll here.
     console.PlayTune(kErrorTone);
-  }
+    WriteSameBetPrompt(console);
+  });
 }
 
 NextRound FinishRound(Console& console, const GameValues& values, Answer play_again) {
@@ -67,17 +68,17 @@ void SetUpReplay(Console& console, GameValues& values) {
   BlankPromptRows(console);
   values.bankroll -= values.bet;
   WriteBankrollLine(console, values.bankroll);
-  for (std::size_t i = 0; i + 2 <= values.picks.size(); i += 2) {
-    const int n = static_cast<int>(NumberValue(values.picks.substr(i, 2)));
+  for (std::size_t i = 0; i < EntryCount(values.picks); ++i) {
+    const int n = static_cast<int>(NumberValue(EntryAt(values.picks, i)));
     const CellPosition cell = BoardCell(n);
     console.MoveCursor(cell.row, cell.col);
-    console.SetColors(12, 7);
+    console.SetColors(Color::kLightRed, Color::kLightGrey);
     console.WriteNumber(n, LineEnd::kYes);
   }
 }
 
 void ShowBrokeScreen(Console& console) {
-  console.SetColors(kKeep, 1);
+  console.SetColors(kKeep, Color::kBlue);
   console.ClearScreen();
   DrawClosingWindow(console);
   console.MoveCursor(kMessageRow, kMessageColumn);
@@ -88,7 +89,7 @@ void ShowBrokeScreen(Console& console) {
 
 void ShowQuittingScreen(Console& console, const GameValues& values) {
   // The background is still the strip's 1.
-  console.SetColors(1, kKeep);
+  console.SetColors(Color::kBlue, kKeep);
   console.ClearScreen();
   DrawClosingWindow(console);
   console.MoveCursor(kMessageRow, kMessageColumn);

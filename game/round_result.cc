@@ -8,16 +8,19 @@
 #include "game/stages.h"
 #include "info/win_chart.h"
 #include "screen/draw_window.h"
+#include "screen/keys.h"
+#include "screen/yes_no_prompt.h"
 
 namespace pickadoro {
 namespace {
 
 constexpr std::string_view kWinTune = "o2 l12 g p24 l16 g g o3 p64 l2 d";
-constexpr int kWinColors = 26;  // 10, blinking
+constexpr ColorSetting kWinColors = Blinking(Color::kLightGreen);
 constexpr int kWinColumn = 68;
 constexpr int kStripRow = 23;
 constexpr int kStripColumn = 14;
 constexpr int kLastStripPosition = 117;  // shows chart lines 117 and 118
+constexpr Rect kPlayAgainBox{.top = 1, .left = 2, .bottom = 4, .right = 14};
 
 // The first chart line of each spot count's section, by spot count - 1.
 constexpr std::array<int, 15> kSectionStart = {2,  6,  10, 15, 21, 27, 34, 41,
@@ -31,7 +34,7 @@ int StripStart(int spot_count) {
 void AnnounceWin(Console& console, double win_amount) {
   console.PlayTune(kWinTune);
   console.MoveCursor(13, kWinColumn);
-  console.SetColors(kWinColors, 1);
+  console.SetColors(kWinColors, Color::kBlue);
   console.WriteText("You won", LineEnd::kYes);
   console.MoveCursor(kKeep, kWinColumn);
   console.WriteText("$");
@@ -39,7 +42,7 @@ void AnnounceWin(Console& console, double win_amount) {
 }
 
 void DrawPlayAgainBox(Console& console) {
-  DrawWindow(console, 1, 2, 4, 14, 0, 11);
+  DrawWindow(console, kPlayAgainBox, Color::kBlack, Color::kLightCyan);
   console.MoveCursor(2, 3);
   console.WriteText("Play Again?", LineEnd::kYes);
   console.MoveCursor(3, 4);
@@ -49,7 +52,7 @@ void DrawPlayAgainBox(Console& console) {
 void WriteScrollHint(Console& console) {
   // The whole screen scrolls with the strip's last line end onto row 25 otherwise.
   console.SetViewport(1, 25);
-  console.SetColors(15, 2);
+  console.SetColors(Color::kWhite, Color::kGreen);
   console.MoveCursor(22, 15);
   console.WriteText("Use the arrow keys to scroll the win chart. \x18 \x19", LineEnd::kYes);
 }
@@ -68,35 +71,22 @@ void ScrollStrip(Console& console, const std::string& chart, int position) {
   WriteStrip(console, chart, position);
 }
 
-bool IsAnswer(const std::string& key) {
-  return key == "Y" || key == "y" || key == "N" || key == "n";
-}
-
 // Waits for Y or N while the strip scrolls between 0 and 117. At 0 only Up and
 // "8" are silent; at 117 every key but the answers is silent, yet Up still scrolls.
 Answer PlayAgain(Console& console, const std::string& chart, int position) {
-  for (;;) {
-    double reference = console.Elapsed();
-    std::string key;
-    while (key.empty()) {
-      key = console.PollKey();
-      RefreshClock(console, reference);
-    }
-    const bool up = key == keys::kUp || key == "8";
-    const bool down = key == keys::kDown || key == "2";
-    if (IsAnswer(key)) return key == "Y" || key == "y" ? Answer::kYes : Answer::kNo;
-    if (up) {
+  return AskYesNo(console, [&](const std::string& key) {
+    if (IsUp(key)) {
       // At the top Up and "8" are silent.
       if (position >= 1) ScrollStrip(console, chart, --position);
     } else if (position < kLastStripPosition) {
-      if (down) {
+      if (IsDown(key)) {
         ScrollStrip(console, chart, ++position);
       } else {
         console.PlayTune(kErrorTone);
       }
     }
     // At the bottom every other key is silent, Down included.
-  }
+  });
 }
 
 }  // namespace
@@ -109,7 +99,7 @@ Answer ShowRoundResult(Console& console, GameValues& values) {
   WriteClockLine(console);
   WriteScrollHint(console);
   console.MoveCursor(kStripRow, kStripColumn);
-  console.SetColors(kKeep, 1);
+  console.SetColors(kKeep, Color::kBlue);
   WriteStrip(console, values.win_chart, position);
   const Answer answer = PlayAgain(console, values.win_chart, position);
   values.bankroll += values.win_amount;

@@ -5,6 +5,10 @@
 #include "game/stages.h"
 #include "screen/board.h"
 #include "screen/draw_window.h"
+#include "screen/keys.h"
+#include "screen/lists.h"
+#include "screen/number_entries.h"
+#include "screen/wait.h"
 
 namespace pickadoro {
 namespace {
@@ -14,31 +18,26 @@ constexpr int kLastRow = 19;  // count 15
 constexpr int kBarColumn = 35;
 constexpr int kNumberColumn = 36;  // the sign position of a count written in the number format
 constexpr int kDigitColumn = 37;
-constexpr int kHighlight = 13;
-constexpr int kNormal = 11;
+constexpr Rect kCountWindow{.top = 4, .left = 34, .bottom = 20, .right = 40};
 
 // Fifteen two-character entries, counts 1 to 8 and 9 to 15 joined.
 const std::string kCountList = std::string(" 1 2 3 4 5 6 7 8") + " 9101112131415";
 
-std::string CountEntry(int count) {
-  return kCountList.substr(static_cast<std::size_t>(count - 1) * 2, 2);
-}
-
 void DrawCountWindow(Console& console) {
   DrawBoard(console);
-  DrawWindow(console, 4, 34, 20, 40, 0, 11);
+  DrawWindow(console, kCountWindow, Color::kBlack, Color::kLightCyan);
 }
 
 void WriteCountList(Console& console) {
-  console.SetColors(14, 1);
+  console.SetColors(Color::kYellow, Color::kBlue);
   console.MoveCursor(2, 20);
   console.WriteText("How many numbers to you wish to play?", LineEnd::kYes);
-  console.SetColors(15, kNormal);
+  console.SetColors(Color::kWhite, kNormal);
   for (int i = 1; i <= 15; ++i) {
     const int row = 4 + i;
     // Two-digit entries start a column further right, so every count's digits begin in column 37.
     console.MoveCursor(row, row > 13 ? kDigitColumn : kNumberColumn);
-    console.WriteText(CountEntry(i), LineEnd::kYes);
+    console.WriteText(EntryAt(kCountList, static_cast<std::size_t>(i - 1)), LineEnd::kYes);
   }
   console.SetColors(kKeep, kHighlight);
   console.MoveCursor(kFirstRow, kBarColumn);
@@ -49,7 +48,7 @@ void WriteCountList(Console& console) {
 }
 
 // One row of the bar, ending with a line end onto the row below.
-void WriteBarRow(Console& console, int count, int background) {
+void WriteBarRow(Console& console, int count, Color background) {
   console.SetColors(kKeep, background);
   console.WriteText("     ");
   console.MoveCursor(kKeep, kNumberColumn);
@@ -94,16 +93,15 @@ void SelectSpotCount(Console& console, GameValues& values) {
   values.win_amount = 0;
   WriteCountList(console);
   for (;;) {
-    const std::string key = console.PollKey();
-    if (key.empty()) continue;
+    const std::string key = WaitKey(console);
     const int row = console.CursorRow();
-    if (key == keys::kUp || key == "8") {
+    if (IsUp(key)) {
       if (row == kFirstRow) {
         Wrap(console, kFirstRow, kLastRow);
       } else {
         StepUp(console, row);
       }
-    } else if (key == keys::kDown || key == "2") {
+    } else if (IsDown(key)) {
       if (row == kLastRow) {
         Wrap(console, kLastRow, kFirstRow);
       } else {

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "screen/wait.h"
+
 namespace pickadoro {
 namespace {
 
@@ -25,7 +27,7 @@ constexpr std::string_view kRows9To18[] = {
 }  // namespace
 
 void ShowRules(Console& console) {
-  console.SetColors(14, 11);
+  console.SetColors(Color::kYellow, Color::kLightCyan);
   console.MoveCursor(7, kTextColumn);
   console.WriteText("Keno is a simple and enjoyable game to play.", LineEnd::kYes);
   console.WriteText("", LineEnd::kYes);
@@ -33,8 +35,7 @@ void ShowRules(Console& console) {
     console.MoveCursor(kKeep, kTextColumn);
     console.WriteText(text, LineEnd::kYes);
   }
-  while (console.PollKey().empty()) {
-  }
+  (void)WaitKey(console);
 }
 
 }  // namespace pickadoro

@@ -5,6 +5,8 @@
 #include <cstddef>
 
 #include "console/text_file.h"
+#include "screen/keys.h"
+#include "screen/wait.h"
 
 namespace pickadoro {
 namespace {
@@ -27,11 +29,11 @@ void DrawPage(Console& console, const std::string& chart, int view_top) {
 
 void DrawHints(Console& console) {
   console.MoveCursor(24, 28);
-  console.SetColors(14, 1);
+  console.SetColors(Color::kYellow, Color::kBlue);
   console.WriteText("Press Esc or Q to exit.", LineEnd::kYes);
   console.MoveCursor(23, 25);
   console.WriteText("Use your arrow keys to scroll.", LineEnd::kYes);
-  console.SetColors(15, 11);
+  console.SetColors(Color::kWhite, Color::kLightCyan);
 }
 
 }  // namespace
@@ -66,17 +68,16 @@ std::string ChartLine(const std::string& chart, int k) {
 }
 
 void ShowWinChart(Console& console) {
-  console.SetColors(15, kKeep);
+  console.SetColors(Color::kWhite, kKeep);
   std::string chart;
   LoadWinChart(console, chart);
   int view_top = 0;
   DrawPage(console, chart, view_top);
   DrawHints(console);
   for (;;) {
-    std::string key = console.PollKey();
-    if (key.empty()) continue;
-    if (key == keys::kEsc || key == "q" || key == "Q") return;
-    if (key == keys::kUp || key == "8") {
+    const std::string key = WaitKey(console);
+    if (IsExitKey(key)) return;
+    if (IsUp(key)) {
       if (view_top == 0) console.PlayTune(kErrorTone);
       if (view_top > 1) {
         --view_top;
@@ -86,7 +87,7 @@ void ShowWinChart(Console& console) {
         DrawPage(console, chart, view_top);
         DrawHints(console);
       }
-    } else if (view_top < kLastViewTop && (key == keys::kDown || key == "2")) {
+    } else if (view_top < kLastViewTop && IsDown(key)) {
       ++view_top;
       DrawPage(console, chart, view_top);
     } else {

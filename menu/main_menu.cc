@@ -10,6 +10,9 @@
 #include "info/win_chart.h"
 #include "screen/board.h"
 #include "screen/draw_window.h"
+#include "screen/keys.h"
+#include "screen/lists.h"
+#include "screen/wait.h"
 
 namespace pickadoro {
 namespace {
@@ -17,8 +20,9 @@ namespace {
 constexpr int kEntryColumn = 27;
 constexpr int kFirstRow = 11;
 constexpr int kLastRow = 14;
-constexpr int kHighlight = 13;
-constexpr int kNormal = 11;
+constexpr Rect kMenuWindow{.top = 9, .left = 21, .bottom = 16, .right = 55};
+constexpr Rect kRulesWindow{.top = 5, .left = 14, .bottom = 20, .right = 68};
+constexpr Rect kChartWindow{.top = 5, .left = 12, .bottom = 20, .right = 69};
 
 // Every entry is 23 characters, so a highlight always covers columns 27 to 49.
 constexpr std::array<std::string_view, 4> kEntries = {
@@ -34,7 +38,7 @@ int HighlightedRow(const Console& console) {
   return (row >= 12 && row <= kLastRow) ? row : kFirstRow;
 }
 
-void WriteEntry(Console& console, int row, int background) {
+void WriteEntry(Console& console, int row, Color background) {
   console.SetColors(kKeep, background);
   console.MoveCursor(row, kEntryColumn);
   console.WriteText(kEntries[static_cast<std::size_t>(row - kFirstRow)], LineEnd::kYes);
@@ -50,8 +54,8 @@ void MoveHighlight(Console& console, int from, int to) {
 void DrawMenu(Console& console) {
   console.ClearScreen();
   DrawBoard(console);
-  DrawWindow(console, 9, 21, 16, 55, 0, 11);
-  console.SetColors(15, kHighlight);
+  DrawWindow(console, kMenuWindow, Color::kBlack, Color::kLightCyan);
+  console.SetColors(Color::kWhite, kHighlight);
   console.MoveCursor(kFirstRow, kEntryColumn);
   console.WriteText(kEntries[0], LineEnd::kYes);
   console.SetColors(kKeep, kNormal);
@@ -65,12 +69,11 @@ void DrawMenu(Console& console) {
 // Polls until Enter; "q" leaves the program from any entry.
 void ChooseEntry(Console& console) {
   for (;;) {
-    std::string key = console.PollKey();
-    if (key.empty()) continue;
+    const std::string key = WaitKey(console);
     if (key == "q") ExitProgram(console);
-    if (key == keys::kUp || key == "8") {
+    if (IsUp(key)) {
       MenuUp(console);
-    } else if (key == keys::kDown || key == "2") {
+    } else if (IsDown(key)) {
       MenuDown(console);
     } else if (key == keys::kEnter) {
       return;
@@ -81,13 +84,13 @@ void ChooseEntry(Console& console) {
 }
 
 void ShowRulesAndChart(Console& console) {
-  console.SetColors(kKeep, 1);
+  console.SetColors(kKeep, Color::kBlue);
   console.ClearScreen();
-  DrawWindow(console, 5, 14, 20, 68, 0, 11);
+  DrawWindow(console, kRulesWindow, Color::kBlack, Color::kLightCyan);
   ShowRules(console);
-  console.SetColors(kKeep, 1);
+  console.SetColors(kKeep, Color::kBlue);
   console.ClearScreen();
-  DrawWindow(console, 5, 12, 20, 69, 0, 11);
+  DrawWindow(console, kChartWindow, Color::kBlack, Color::kLightCyan);
   ShowWinChart(console);
 }
 
@@ -126,7 +129,7 @@ void MainMenu(Console& console) {
 }
 
 void ExitProgram(Console& console) {
-  console.SetColors(7, 0);
+  console.SetColors(Color::kLightGrey, Color::kBlack);
   console.ClearScreen();
   console.Exit(0);
 }

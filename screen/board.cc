@@ -19,28 +19,19 @@ std::string GridLine(char first, char fill, char junction, char last) {
   return line + std::string(4, fill) + last;
 }
 
-const std::string& TopLine() {
-  static const std::string line = GridLine('\xC9', '\xCD', '\xCB', '\xBB');
-  return line;
-}
-const std::string& CellLine() {
-  static const std::string line = GridLine('\xBA', ' ', '\xBA', '\xBA');
-  return line;
-}
-const std::string& SeparatorLine() {
-  static const std::string line = GridLine('\xCC', '\xCD', '\xCE', '\xB9');
-  return line;
-}
-const std::string& BottomLine() {
-  static const std::string line = GridLine('\xC8', '\xCD', '\xCA', '\xBC');
-  return line;
-}
+struct GridLines {
+  std::string top = GridLine('\xC9', '\xCD', '\xCB', '\xBB');
+  std::string cell = GridLine('\xBA', ' ', '\xBA', '\xBA');
+  std::string separator = GridLine('\xCC', '\xCD', '\xCE', '\xB9');
+  std::string bottom = GridLine('\xC8', '\xCD', '\xCA', '\xBC');
+};
 
 // Nine lines from the current row: the top line, four cell lines with separators, the bottom line.
 void DrawGridBlock(Console& console) {
-  const std::string* lines[] = {&TopLine(),       &CellLine(),      &SeparatorLine(),
-                                &CellLine(),      &SeparatorLine(), &CellLine(),
-                                &SeparatorLine(), &CellLine(),      &BottomLine()};
+  static const GridLines grid;
+  const std::string* lines[] = {&grid.top,       &grid.cell,      &grid.separator,
+                                &grid.cell,      &grid.separator, &grid.cell,
+                                &grid.separator, &grid.cell,      &grid.bottom};
   for (const std::string* line : lines) {
     console.MoveCursor(kKeep, kBoardLeft);
     console.WriteText(*line, LineEnd::kYes);
@@ -57,17 +48,17 @@ CellPosition BoardCell(int n) {
 
 void DrawBoard(Console& console) {
   console.SetViewport(1, 25);
-  console.SetColors(kKeep, 1);
+  console.SetColors(kKeep, Color::kBlue);
   console.ClearScreen();
 
   for (int first_row : {4, 14}) {
     console.MoveCursor(first_row, kKeep);
-    console.SetColors(6, 15);
+    console.SetColors(Color::kBrown, Color::kWhite);
     DrawGridBlock(console);
   }
 
-  console.SetColors(0, kKeep);
-  for (int n = 1; n <= 80; ++n) {
+  console.SetColors(Color::kBlack, kKeep);
+  for (int n = 1; n <= kHighestNumber; ++n) {
     CellPosition cell = BoardCell(n);
     console.MoveCursor(cell.row, cell.col);
     console.WriteText(NumberText(n));
@@ -75,13 +66,13 @@ void DrawBoard(Console& console) {
 
   const std::string block(1, kFullBlock);
   console.MoveCursor(13, 13);
-  console.SetColors(7, kKeep);
+  console.SetColors(Color::kLightGrey, kKeep);
   console.WriteText(std::string(3, kFullBlock), LineEnd::kYes);
   for (int c = 16; c <= 66; ++c) {
-    console.SetColors(7, kKeep);
+    console.SetColors(Color::kLightGrey, kKeep);
     console.MoveCursor(13, c);
     console.WriteText(block);
-    console.SetColors(0, kKeep);
+    console.SetColors(Color::kBlack, kKeep);
     console.MoveCursor(23, c);
     console.WriteText(block);
   }
@@ -90,7 +81,7 @@ void DrawBoard(Console& console) {
     console.WriteText(std::string(3, kFullBlock), LineEnd::kYes);
   }
 
-  console.SetColors(0, 7);
+  console.SetColors(Color::kBlack, Color::kLightGrey);
   console.MoveCursor(13, 23);
   console.WriteText(kTitle, LineEnd::kYes);
 }

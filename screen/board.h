@@ -5,6 +5,9 @@
 
 namespace pickadoro {
 
+// The numbers of the board run from 1 to this.
+inline constexpr int kHighestNumber = 80;
+
 struct CellPosition {
   int row;
   int col;  // the blank that leads the number's text

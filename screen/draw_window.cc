@@ -1,6 +1,7 @@
 // The framed window.
 #include "screen/draw_window.h"
 
+#include <algorithm>
 #include <string>
 
 namespace pickadoro {
@@ -20,8 +21,8 @@ std::string Repeat(char c, int n) {
 
 }  // namespace
 
-void DrawWindow(Console& console, int top, int left, int bottom, int right, int foreground,
-                int background) {
+void DrawWindow(Console& console, const Rect& frame, Color foreground, Color background) {
+  const auto [top, left, bottom, right] = frame;
   console.SetColors(foreground, background);
 
   const struct {

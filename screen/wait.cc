@@ -1,4 +1,4 @@
-// The timed wait that swallows keys.
+// The wait for a key and the timed wait that swallows keys.
 #include "screen/wait.h"
 
 #include <cmath>
@@ -11,6 +11,13 @@ namespace {
 long Hundredths(Console& console) { return std::lround(console.TimeOfDay() * 100.0); }
 
 }  // namespace
+
+std::string WaitKey(Console& console) {
+  for (;;) {
+    std::string key = console.PollKey();
+    if (!key.empty()) return key;
+  }
+}
 
 void WaitSeconds(Console& console, int seconds) {
   const long start = Hundredths(console);

@@ -21,7 +21,7 @@ TEST(ShowRules, WritesThePageInYellowOnCyan) {
   console.SetViewport(1, 25);
   console.SetColors(kKeep, 1);
   console.ClearScreen();
-  DrawWindow(console, 5, 14, 20, 68, 0, 11);
+  DrawWindow(console, {5, 14, 20, 68}, Color::kBlack, Color::kLightCyan);
   platform.PressKey("x");
   ShowRules(console);
   const ScreenBuffer& s = console.screen();

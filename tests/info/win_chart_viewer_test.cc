@@ -58,7 +58,7 @@ struct Viewer : ::testing::Test {
     console.SetViewport(1, 25);
     console.SetColors(kKeep, 1);
     console.ClearScreen();
-    DrawWindow(console, 5, 12, 20, 69, 0, 11);
+    DrawWindow(console, {5, 12, 20, 69}, Color::kBlack, Color::kLightCyan);
     try {
       ShowWinChart(console);
       return true;

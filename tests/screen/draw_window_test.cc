@@ -24,7 +24,7 @@ class DrawWindowTest : public ::testing::Test {
 };
 
 TEST_F(DrawWindowTest, MenuWindowWithItsShadow) {
-  DrawWindow(console_, 9, 21, 16, 55, 0, 11);
+  DrawWindow(console_, {9, 21, 16, 55}, Color::kBlack, Color::kLightCyan);
   // The window paints columns 20 to 56; the shadow falls on 57 and 58 and on row 17.
   const std::vector<std::string> want = {
       /* 8*/ "                                        ",
@@ -46,7 +46,7 @@ TEST_F(DrawWindowTest, MenuWindowWithItsShadow) {
 }
 
 TEST_F(DrawWindowTest, PlayAgainBoxHasNoShadow) {
-  DrawWindow(console_, 1, 2, 4, 14, 0, 11);
+  DrawWindow(console_, {1, 2, 4, 14}, Color::kBlack, Color::kLightCyan);
   EXPECT_EQ(testing::RowText(console_.screen(), 1, 1, 17), " ╔═══════════╗   ");
   EXPECT_EQ(testing::RowText(console_.screen(), 2, 1, 17), " ║           ║   ");
   EXPECT_EQ(testing::RowText(console_.screen(), 4, 1, 17), " ╚═══════════╝   ");
@@ -66,7 +66,7 @@ TEST_F(DrawWindowTest, ShadowRuleByTheLastInteriorRow) {
     FakePlatform platform;
     Console console(platform);
     console.SetViewport(1, 25);
-    DrawWindow(console, c.top, 10, c.bottom, 20, 0, 11);
+    DrawWindow(console, {c.top, 10, c.bottom, 20}, Color::kBlack, Color::kLightCyan);
     bool shadow = console.screen().at(c.bottom + 1, 11).code == 0xDB;
     EXPECT_EQ(shadow, c.shadow) << c.top << ".." << c.bottom;
   }

@@ -1,8 +1,10 @@
-// WaitSeconds sleeps through most of its wait instead of waking every clock step.
+// The waits that watch the clock sleep through most of the wait instead of waking every clock step.
 #include <gtest/gtest.h>
 
 #include "screen/wait.h"
+#include "screen/yes_no_prompt.h"
 #include "support/fake_platform.h"
+#include "support/pictures.h"
 
 namespace pickadoro {
 namespace {
@@ -34,6 +36,18 @@ TEST(WaitSecondsWakeups, AFewPerWaitAndOnePerKey) {
     // Without the named moment a 3-second wait would idle 300 times.
     EXPECT_LE(platform.idles, 6) << centisecond;
   }
+}
+
+// The Y/N prompt wakes for its clock refresh only.
+TEST(YesNoPrompt, SleepsUntilTheNextRefreshIsDue) {
+  CountingPlatform platform(LocalTime{1994, 12, 21, 23, 59, 58, 0});
+  Console console(platform);
+  platform.PressKey("y", 12.0);
+  EXPECT_EQ(AskYesNo(console, [](const std::string&) {}), Answer::kYes);
+  // Refreshed twice, the second time after midnight.
+  EXPECT_EQ(testing::RowText(console.screen(), 3, 29, 50), "12-22-1994 12:00 AM   ");
+  // Stepping through the 12 seconds would idle 1200 times.
+  EXPECT_LE(platform.idles, 8);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// The Y/N prompts and the clock line.
+#include "screen/yes_no_prompt.h"
+
+#include "console/number_format.h"
+
+namespace pickadoro {
+namespace {
+
+constexpr int kClockRow = 3;
+constexpr int kClockColumn = 29;
+constexpr double kClockRefreshSeconds = 5;
+
+// "MM-DD-YYYY h:MM AM": the date, the 12-hour hour with its sign blank, the minutes.
+std::string ClockLine(Console& console) {
+  const std::string time = console.TimeText();
+  const std::string date = console.DateText();
+  int hour = static_cast<int>(NumberValue(time));
+  const std::string minutes = time.substr(2, 3);
+  const char* suffix = hour < 12 ? " AM" : " PM";
+  if (hour > 12) hour -= 12;
+  if (hour == 0) hour = 12;
+  return date + NumberText(hour) + minutes + suffix;
+}
+
+// Run after each poll of a prompt. The reference is monotonic time, so
+// midnight does not stop the refresh.
+void RefreshClock(Console& console, double& reference) {
+  const double now = console.Elapsed();
+  if (now - reference > kClockRefreshSeconds) {
+    reference = now;
+    WriteClockLine(console);
+    console.SetColors(Color::kWhite, Color::kBlue);
+  }
+  // Until the next refresh is due only a key can change anything.
+  console.WakeAt(reference + kClockRefreshSeconds);
+}
+
+}  // namespace
+
+void WriteClockLine(Console& console) {
+  console.SetColors(Color::kLightCyan, Color::kBlue);
+  console.MoveCursor(kClockRow, kClockColumn);
+  console.WriteText(ClockLine(console));
+  console.WriteText("   ", LineEnd::kYes);
+}
+
+Answer AskYesNo(Console& console, const std::function<void(const std::string& key)>& on_other_key) {
+  for (;;) {
+    double reference = console.Elapsed();
+    std::string key;
+    while (key.empty()) {
+      key = console.PollKey();
+      RefreshClock(console, reference);
+    }
+    if (key == "Y" || key == "y") return Answer::kYes;
+    if (key == "N" || key == "n") return Answer::kNo;
+    on_other_key(key);
+  }
+}
+
+}  // namespace pickadoro
