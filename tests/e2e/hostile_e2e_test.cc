@@ -132,12 +132,39 @@ void ExpectIdle(PtyTerminal& terminal) {
   EXPECT_LE(used * 100 / sysconf(_SC_CLK_TCK), 10) << "CPU hundredths in one second";
 }
 
+// Whether the text from column 1 of some row on matches the pattern, in which "..."
+// stands for any text. A long line runs on into the next rows.
+bool ShowsLine(const PtyTerminal& terminal, const std::string& pattern) {
+  std::vector<std::string> pieces;
+  for (std::size_t from = 0;;) {
+    std::size_t dots = pattern.find("...", from);
+    pieces.push_back(pattern.substr(from, dots - from));
+    if (dots == std::string::npos) break;
+    from = dots + 3;
+  }
+  std::string rows;
+  for (int row = 1; row <= 25; ++row) rows += terminal.Row(row);
+  for (std::size_t start = 0; start < rows.size(); start += 80) {
+    if (rows.compare(start, pieces[0].size(), pieces[0]) != 0) continue;
+    std::size_t at = start + pieces[0].size();
+    bool all = true;
+    for (std::size_t i = 1; i < pieces.size() && all; ++i) {
+      at = rows.find(pieces[i], at);
+      all = at != std::string::npos;
+      if (all) at += pieces[i].size();
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
 struct Surrounding {
   std::string name;
   std::function<void(Scene&)> prepare;
   std::function<void(Scene&, PtyTerminal&)> play;
   int status;  // 256 + signal for a death by signal
-  // A line the shell's screen shows after the end, from column 1 of some row.
+  // A line the shell's screen shows after the end, from column 1 of some row; "..."
+  // stands for any text.
   std::function<std::string(const Scene&)> report = nullptr;
 };
 
@@ -274,11 +301,8 @@ std::vector<Surrounding> Surroundings() {
        0},
       {"TooFewDescriptorsSaysSo", [](Scene& scene) { scene.shell = "ulimit -n 5; exec \"$0\""; },
        [](Scene& /*scene*/, PtyTerminal& /*terminal*/) {}, 1,
-       [](const Scene& /*scene*/) {
-         return std::string(
-             "pickadoro: cannot read the description of the terminal type \"xterm-256color\": "
-             "Too many open files");
-       }},
+       // Which open fails first depends on the descriptors the program inherits.
+       [](const Scene& /*scene*/) { return std::string("pickadoro: ...: Too many open files"); }},
       SignalAtTheMenu("SigpipeIsIgnored", SIGPIPE, 0),
   };
   const struct {
@@ -317,11 +341,8 @@ TEST_P(HostileTest, EndsAsItShouldWithTheTerminalGivenBack) {
   EXPECT_FALSE(terminal.alternate_screen());
   EXPECT_TRUE(terminal.cursor_visible());
   if (c.report) {
-    // A long line runs on into the next rows.
-    std::string rows;
-    for (int row = 1; row <= 25; ++row) rows += terminal.Row(row);
     const std::string report = c.report(scene);
-    EXPECT_EQ(rows.find(report) % 80, 0u) << report << "\n" << terminal.Dump();
+    EXPECT_TRUE(ShowsLine(terminal, report)) << report << "\n" << terminal.Dump();
   }
 }
 
