@@ -166,6 +166,8 @@ struct Surrounding {
   // A line the shell's screen shows after the end, from column 1 of some row; "..."
   // stands for any text.
   std::function<std::string(const Scene&)> report = nullptr;
+  // The sanitizers' runtime needs descriptors of its own to report anything.
+  bool plain_build_only = false;
 };
 
 void PrintTo(const Surrounding& surrounding, std::ostream* out) { *out << surrounding.name; }
@@ -302,7 +304,8 @@ std::vector<Surrounding> Surroundings() {
       {"TooFewDescriptorsSaysSo", [](Scene& scene) { scene.shell = "ulimit -n 5; exec \"$0\""; },
        [](Scene& /*scene*/, PtyTerminal& /*terminal*/) {}, 1,
        // Which open fails first depends on the descriptors the program inherits.
-       [](const Scene& /*scene*/) { return std::string("pickadoro: ...: Too many open files"); }},
+       [](const Scene& /*scene*/) { return std::string("pickadoro: ...: Too many open files"); },
+       true},
       SignalAtTheMenu("SigpipeIsIgnored", SIGPIPE, 0),
   };
   const struct {
@@ -331,6 +334,7 @@ class HostileTest : public ::testing::TestWithParam<Surrounding> {};
 
 TEST_P(HostileTest, EndsAsItShouldWithTheTerminalGivenBack) {
   const Surrounding& c = GetParam();
+  if (PICKADORO_E2E_SANITIZED && c.plain_build_only) GTEST_SKIP() << "not in the sanitizer build";
   Scene scene;
   ASSERT_FALSE(scene.folder.path().empty());
   c.prepare(scene);
