@@ -48,9 +48,10 @@ void OpenStandardDescriptors() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  OpenStandardDescriptors();
-  // Answered before any terminal set-up, so it works without a terminal.
+  // Answered before any terminal set-up, so it works without a terminal. It opens
+  // nothing, and a closed standard output is still a write error for it.
   if (auto status = pickadoro::AnswerCommandLine(argc, argv, stdout)) return *status;
+  OpenStandardDescriptors();
 
   // The platform lives inside the try block: by the time a handler runs, the
   // terminal is restored and a message can be shown on it.
