@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "console/number_format.h"
+#include "console/text_file.h"
 
 namespace pickadoro {
 namespace {
@@ -14,6 +15,27 @@ namespace {
 constexpr double kClockStep = 0.01;
 
 int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
+
+// A path as the user knows it: "." as the folder it stands for.
+std::string FolderName(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(folder, error);
+  if (error) return folder;
+  path = path.lexically_normal();
+  std::string name = path.string();
+  if (name.size() > 1 && name.back() == '/') name.pop_back();
+  return name;
+}
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& folders) {
+  std::string text;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    if (i > 0) text += i + 1 == folders.size() ? " and " : ", ";
+    text += FolderName(folders[i]);
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -182,13 +204,28 @@ double Console::Elapsed() {
   return platform_.Elapsed();
 }
 
+std::optional<std::filesystem::path> Console::FindFile(std::string_view name) {
+  file_name_ = name;
+  file_found_ = pickadoro::FindFile(search_path_, name);
+  return file_found_;
+}
+
 void Console::FileFailure(std::string_view message) {
   if (col_ != 1) NewLine();
   WriteText(message, LineEnd::kYes);
   WriteText("Hit any key to return to system", LineEnd::kYes);
   while (PollKey().empty()) {
   }
-  Exit(1);
+  std::string report;
+  if (file_found_) {
+    report = FolderName(file_found_->string()) + ": " + std::string(message);
+  } else {
+    report = (file_name_.empty() ? std::string("file") : file_name_) + ": " + std::string(message) +
+             " (looked in " + Listed(search_path_) + ")";
+  }
+  Present();
+  platform_.StopSound();
+  throw ProgramExit{1, report};
 }
 
 void Console::Exit(int status) {

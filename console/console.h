@@ -1,6 +1,7 @@
 // The console services: the screen model with its text rules, keys, tunes, clock and randomness.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,9 +82,17 @@ class Console {
   // Folders searched, in order, for the program's text files.
   void SetFileSearchPath(std::vector<std::string> folders) { search_path_ = std::move(folders); }
   const std::vector<std::string>& file_search_path() const { return search_path_; }
+  // The first folder of the search path that holds a regular file of that name.
+  // The name and the answer are kept for the report of a file failure.
+  std::optional<std::filesystem::path> FindFile(std::string_view name);
+  // Ends the program now if a signal asked for it (throws ProgramExit); for
+  // long work that does not poll the keyboard, such as reading a file.
+  void CheckForEnd() { platform_.CheckForEnd(); }
   // A text file that cannot be opened or is read past its end: the message on
   // a new line at the cursor, "Hit any key to return to system" on the next,
-  // one key, then the program ends with a failure status.
+  // one key, then the program ends with a failure status. Its report (for
+  // standard error, after the screen is gone) names the file last looked for,
+  // the message, and where the file was looked for when it was not found.
   [[noreturn]] void FileFailure(std::string_view message);
 
   // --- the end ---
@@ -121,6 +130,8 @@ class Console {
   double tunes_end_ = 0;  // when the last queued note has run its full length
   Random random_;
   std::vector<std::string> search_path_{"."};
+  std::string file_name_;
+  std::optional<std::filesystem::path> file_found_;
 };
 
 }  // namespace pickadoro

@@ -55,11 +55,16 @@ class Platform {
   virtual void StopSound() = 0;
   // Seed material for the random generator.
   virtual std::uint64_t Entropy() = 0;
+  // Throws ProgramExit when the program must end now (a signal asked for it).
+  // Long work that does not poll (reading a file) calls it between its steps.
+  virtual void CheckForEnd() {}
 };
 
 // The end of the program, thrown from anywhere and caught in main() (and tests).
 struct ProgramExit {
   int status = 0;
+  // One line for standard error once the terminal is given back; empty for none.
+  std::string report{};
 };
 
 }  // namespace pickadoro

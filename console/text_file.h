@@ -3,29 +3,44 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pickadoro {
 
-// The first folder, in order, that holds a file of that name that is not a
-// directory (a regular file or a pipe).
+// The first folder, in order, that holds a regular file of that name (or a link
+// to one). A directory, pipe, device or socket of that name is passed over: a
+// pipe or a device may never end, or block the program in its first read.
 std::optional<std::filesystem::path> FindFile(const std::vector<std::string>& folders,
                                               std::string_view name);
 
 // A text file read in fixed-size blocks, so any file, or any item, costs the
 // same memory. Below the items: code 0 is dropped wherever it stands, a
 // carriage return right after a line feed is dropped, and a code 26 ends the
-// file as its physical end does.
+// file as its physical end does. A file that goes on past kMaxBytes (a growing
+// file, a huge sparse one) ends there as too large.
 class TextFile {
  public:
   enum class OpenResult { kOpened, kNotReadable };
+  // Far beyond any real chart, so reading stops in a fraction of a second.
+  static constexpr std::uint64_t kMaxBytes = std::uint64_t{16} << 20;
+  static constexpr std::size_t kBlockSize = 4096;
 
+  // between_blocks runs before every read from the file, so a caller can end the
+  // program in the middle of a long read (by throwing).
+  explicit TextFile(std::function<void()> between_blocks = {})
+      : between_blocks_(std::move(between_blocks)) {}
+  ~TextFile() { Close(); }
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Opens only a regular file; anything else is not readable.
   OpenResult Open(const std::filesystem::path& path);
   void Close();
 
@@ -38,6 +53,8 @@ class TextFile {
   bool ReadItem(std::string& item, std::size_t keep);
   // A read error ended the file early.
   bool failed() const { return failed_; }
+  // The file ended at kMaxBytes, not at its own end.
+  bool too_large() const { return too_large_; }
 
  private:
   static constexpr int kEnd = -1;
@@ -47,12 +64,12 @@ class TextFile {
   // Takes a carriage return and the line feed right after it, if any.
   void TakeLineEnd();
   int NextByte();
+  void CloseFile();
 
-  struct Closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, Closer> file_;
-  std::array<unsigned char, 4096> block_{};
+  std::function<void()> between_blocks_;
+  int fd_ = -1;
+  std::uint64_t bytes_read_ = 0;
+  std::array<unsigned char, kBlockSize> block_{};
   std::size_t block_size_ = 0;
   std::size_t block_pos_ = 0;
   int next_ = 0;
@@ -60,6 +77,7 @@ class TextFile {
   int last_byte_ = kEnd;  // the last byte read other than code 0
   bool ended_ = true;
   bool failed_ = false;
+  bool too_large_ = false;
 };
 
 }  // namespace pickadoro

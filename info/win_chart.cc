@@ -39,32 +39,37 @@ void DrawHints(Console& console) {
 }  // namespace
 
 void LoadWinChart(Console& console, std::string& chart) {
-  std::optional<std::filesystem::path> path = FindFile(console.file_search_path(), kWinChartFile);
+  std::optional<std::filesystem::path> path = console.FindFile(kWinChartFile);
   if (!path) console.FileFailure("File not found");
-  TextFile file;
+  TextFile file([&console] { console.CheckForEnd(); });
   if (file.Open(*path) != TextFile::OpenResult::kOpened) {
     console.FileFailure("File not readable");
   }
   const std::size_t start = chart.size();
   std::string item;
+  bool past_end = false;
   // Read to the very end even once the kept lines are full: a bad ending
   // still fails, as it would with every item kept.
-  while (!file.AtEnd()) {
+  while (!past_end && !file.AtEnd()) {
     const std::size_t kept = chart.size() - start;
     const std::size_t room = kKeptCharacters - kept;
-    if (!file.ReadItem(item, std::min<std::size_t>(kChartLineLength, room))) {
-      console.FileFailure("Input past end");
-    }
+    past_end = !file.ReadItem(item, std::min<std::size_t>(kChartLineLength, room));
     chart += item;
   }
+  // A file cut short says why before it counts as read past its end.
+  if (file.too_large()) console.FileFailure("File too large");
   if (file.failed()) console.FileFailure("File read error");
+  if (past_end) console.FileFailure("Input past end");
 }
 
 std::string ChartLine(const std::string& chart, int k) {
   if (k < 0) return {};
   const std::size_t from = std::size_t(k) * kChartLineLength;
   if (from >= chart.size()) return {};
-  return chart.substr(from, kChartLineLength);
+  std::string line = chart.substr(from, kChartLineLength);
+  // The console moves to the next row on code 13; a chart line keeps to its own.
+  std::replace(line.begin(), line.end(), '\r', ' ');
+  return line;
 }
 
 void ShowWinChart(Console& console) {

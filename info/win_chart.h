@@ -14,12 +14,14 @@ inline constexpr std::string_view kWinChartFile = "wc.dat";
 inline constexpr int kChartLinesKept = 120;
 
 // Appends the first 53 characters of every item of wc.dat (found in the
-// console's file search path) to chart. A missing or unreadable file, or a
-// read past its end, ends the program (Console::FileFailure). The file is
+// console's file search path) to chart. A missing or unreadable file, one too
+// large, or a read past its end, ends the program (Console::FileFailure); so
+// does a signal that ends the program, at once, however long the file. The file is
 // read to its end and closed before this returns.
 void LoadWinChart(Console& console, std::string& chart);
 
-// Chart line k (from 0): up to 53 characters of the chart from position 53k.
+// Chart line k (from 0): up to 53 characters of the chart from position 53k,
+// a code 13 among them as a blank, so the line stays on its row.
 std::string ChartLine(const std::string& chart, int k);
 
 // Shows the chart 14 lines at a time in the window the menu has drawn.

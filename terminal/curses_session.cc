@@ -2,11 +2,13 @@
 #include "terminal/curses_session.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "terminal/signals.h"
 
 namespace pickadoro {
 namespace {
@@ -41,6 +46,44 @@ void AcceptBothCursorKeyForms() {
   }
 }
 
+// A capability without its padding marks ("$<5>"), which only tputs understands.
+std::string WithoutPadding(std::string_view sequence) {
+  std::string text;
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    if (sequence.compare(i, 2, "$<") == 0) {
+      std::size_t end = sequence.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    text.push_back(sequence[i]);
+  }
+  return text;
+}
+
+// What endwin sends, as plain bytes for a signal handler to write: attributes
+// and colours off, the cursor shown, the keypad's normal mode, the shell's screen.
+std::string RestoreEscapes() {
+  std::string text;
+  for (const char* capability : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
+    const char* sequence = tigetstr(capability);
+    if (sequence == nullptr || reinterpret_cast<std::intptr_t>(sequence) == -1) continue;
+    text += WithoutPadding(sequence);
+  }
+  return text;
+}
+
+// Why newterm found no terminal description: no descriptor or memory left to
+// read one, or none for that name.
+std::string NoTerminalReason(const char* term, int error) {
+  if (error == EMFILE || error == ENFILE || error == ENOMEM) {
+    return std::string("cannot read the description of the terminal type \"") + term +
+           "\": " + std::strerror(error);
+  }
+  return std::string("unknown terminal type \"") + term + "\"";
+}
+
 }  // namespace
 
 CursesSession::CursesSession() {
@@ -62,10 +105,26 @@ CursesSession::CursesSession() {
   utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
+  // The terminal's own size counts, whatever LINES and COLUMNS say.
+  use_env(FALSE);
+  use_tioctl(TRUE);
+  termios shell_modes{};
+  const bool have_shell_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
   // newterm, unlike initscr, reports an unknown terminal instead of ending the process.
+  errno = 0;
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
-    throw std::runtime_error(std::string("unknown terminal type \"") + term + "\"");
+    int error = errno;
+    if (error != EMFILE && error != ENFILE && error != ENOMEM) {
+      // errno may be stale; a descriptor tells whether any are left.
+      int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (probe < 0) {
+        error = errno;
+      } else {
+        close(probe);
+      }
+    }
+    throw std::runtime_error(NoTerminalReason(term, error));
   }
   set_term(screen_);
   cbreak();
@@ -85,9 +144,13 @@ CursesSession::CursesSession() {
     def_prog_mode();  // curses takes these modes back after a stop
   }
   curs_set(0);
+  if (have_shell_modes) {
+    PrepareTerminalRestore(STDOUT_FILENO, RestoreEscapes(), STDIN_FILENO, shell_modes);
+  }
 }
 
 CursesSession::~CursesSession() {
+  ForgetTerminalRestore();
   endwin();
   delscreen(screen_);
 }

@@ -1,7 +1,12 @@
 // The program's entry: the terminal platform, the console and the main menu.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -26,11 +31,27 @@ std::vector<std::string> FileSearchPath() {
   return folders;
 }
 
+// Descriptors 0, 1 and 2 closed by whoever started the program would be taken by
+// the first files it opens (a pipe, /dev/null over standard error, ...): each
+// closed one is opened on /dev/null first.
+void OpenStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Answered before any terminal set-up, so it works without a terminal.
+  // Answered before any terminal set-up, so it works without a terminal. It opens
+  // nothing, and a closed standard output is still a write error for it.
   if (auto status = pickadoro::AnswerCommandLine(argc, argv, stdout)) return *status;
+  OpenStandardDescriptors();
 
   // The platform lives inside the try block: by the time a handler runs, the
   // terminal is restored and a message can be shown on it.
@@ -41,7 +62,11 @@ int main(int argc, char** argv) {
     console.SetFileSearchPath(FileSearchPath());
     pickadoro::MainMenu(console);
   } catch (const pickadoro::ProgramExit& exit) {
+    // The terminal is given back by now, so the report stays on the shell's screen.
+    if (!exit.report.empty()) std::fprintf(stderr, "pickadoro: %s\n", exit.report.c_str());
     return exit.status;
+  } catch (const std::bad_alloc&) {
+    failure = "out of memory";
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {

@@ -2,11 +2,16 @@
 #include "terminal/signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace pickadoro {
 namespace {
@@ -20,6 +25,33 @@ volatile std::sig_atomic_t g_wake_fd = -1;
 
 constexpr int kWatched[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
 struct sigaction g_previous[std::size(kWatched)];
+struct sigaction g_previous_pipe;
+
+// The signals whose default action ends the program, apart from the watched
+// ones; the real-time signals are added in a loop.
+constexpr int kFatal[] = {
+    SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV,
+    SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,   SIGSYS,  SIGTRAP, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+struct sigaction g_previous_fatal[NSIG];
+bool g_fatal_installed[NSIG];
+
+// The terminal's restore, prepared in advance for the fatal handler.
+char g_restore_text[1024];
+std::size_t g_restore_length = 0;
+int g_restore_fd = -1;
+int g_modes_fd = -1;
+termios g_restore_modes;
+volatile std::sig_atomic_t g_restore_armed = 0;
+
+// A stack for the fatal handler, so that even a stack overflow gives the terminal back.
+alignas(16) char g_alternate_stack[64 * 1024];
 
 void Wake() {
   int saved = errno;
@@ -43,10 +75,84 @@ extern "C" void OnSignal(int signal) {
   Wake();
 }
 
+// Only async-signal-safe calls: write(2) and tcsetattr.
+void RestoreTerminal() {
+  if (g_restore_armed == 0) return;
+  g_restore_armed = 0;
+  int saved = errno;
+  const char* text = g_restore_text;
+  std::size_t left = g_restore_length;
+  while (left > 0) {
+    ssize_t n = write(g_restore_fd, text, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  tcsetattr(g_modes_fd, TCSANOW, &g_restore_modes);
+  errno = saved;
+}
+
+bool IsFault(int signal) {
+  return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+}
+
+extern "C" void OnFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
+  RestoreTerminal();
+  // The action the program found: the default, or a handler of the runtime's (a sanitizer's).
+  sigaction(signal, &g_previous_fatal[signal], nullptr);
+  // A fault the instruction raised comes back as soon as the handler returns.
+  if (info != nullptr && info->si_code > 0 && IsFault(signal)) return;
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal);
+}
+
+void InstallFatal(int signal) {
+  struct sigaction previous {};
+  if (sigaction(signal, nullptr, &previous) != 0) return;
+  // A signal the parent ignores stays ignored.
+  if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_sigaction = OnFatalSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  g_previous_fatal[signal] = previous;
+  g_fatal_installed[signal] = sigaction(signal, &action, nullptr) == 0;
+}
+
+void UseAlternateStack() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  stack_t ours{};
+  ours.ss_sp = g_alternate_stack;
+  ours.ss_size = sizeof g_alternate_stack;
+  sigaltstack(&ours, nullptr);
+}
+
 }  // namespace
 
+void PrepareTerminalRestore(int fd, std::string_view escapes, int modes_fd, const termios& modes) {
+  g_restore_armed = 0;
+  g_restore_length = std::min(escapes.size(), sizeof g_restore_text);
+  std::memcpy(g_restore_text, escapes.data(), g_restore_length);
+  g_restore_fd = fd;
+  g_modes_fd = modes_fd;
+  g_restore_modes = modes;
+  // The handler sees the text whole once it sees the flag.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_restore_armed = 1;
+}
+
+void ForgetTerminalRestore() { g_restore_armed = 0; }
+
 SignalWatch::SignalWatch() {
-  if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
+  if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw std::runtime_error(std::string("cannot create the pipe that signals wake: ") +
+                             std::strerror(errno));
+  }
   g_ending_signal = 0;
   g_stop_requested = 0;
   g_continued = 0;
@@ -59,9 +165,24 @@ SignalWatch::SignalWatch() {
   for (std::size_t i = 0; i < std::size(kWatched); ++i) {
     sigaction(kWatched[i], &action, &g_previous[i]);
   }
+  // A write to a closed pipe or socket fails with EPIPE instead of ending the program.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &g_previous_pipe);
+
+  UseAlternateStack();
+  for (int signal : kFatal) InstallFatal(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) InstallFatal(signal);
 }
 
 SignalWatch::~SignalWatch() {
+  ForgetTerminalRestore();
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (g_fatal_installed[signal]) sigaction(signal, &g_previous_fatal[signal], nullptr);
+    g_fatal_installed[signal] = false;
+  }
+  sigaction(SIGPIPE, &g_previous_pipe, nullptr);
   for (std::size_t i = 0; i < std::size(kWatched); ++i)
     sigaction(kWatched[i], &g_previous[i], nullptr);
   g_wake_fd = -1;

@@ -1,12 +1,26 @@
 // The signals that end, stop or resume the program, turned into flags read on the normal path.
 #pragma once
 
+#include <termios.h>
+
+#include <string_view>
+
 namespace pickadoro {
+
+// What gives the terminal back when the program dies of a signal it does not
+// watch (SIGUSR1, SIGALRM, a crash, ...): the escape text written to fd and the
+// modes set on modes_fd, both prepared in advance because a signal handler may
+// only write and set modes. Kept until ForgetTerminalRestore().
+void PrepareTerminalRestore(int fd, std::string_view escapes, int modes_fd, const termios& modes);
+void ForgetTerminalRestore();
 
 // Installs handlers for SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT and SIGWINCH
 // while it lives and puts the previous ones back after. The handlers only record
 // the signal and write a byte into a pipe, so a wait in poll(2) on wake_fd()
 // ends at once; the program reacts when it next reads keys or waits.
+// SIGPIPE is ignored meanwhile. Every other signal whose default action ends
+// the program (and that the program's parent does not ignore) first gives the
+// terminal back as PrepareTerminalRestore said, then takes that action.
 // One instance at a time: signal handlers have no other place to write to.
 class SignalWatch {
  public:

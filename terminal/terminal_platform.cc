@@ -67,6 +67,10 @@ void TerminalPlatform::CheckSignals() {
   }
 }
 
+void TerminalPlatform::CheckForEnd() {
+  if (int signal = signals_.ending_signal(); signal != 0) throw ProgramExit{128 + signal};
+}
+
 void TerminalPlatform::StopForCtrlZ() {
   speaker_->Suspend();
   session_.Leave();

@@ -44,6 +44,7 @@ class TerminalPlatform : public Platform {
   void PlayTone(double start, double frequency, double sounding) override;
   void StopSound() override;
   std::uint64_t Entropy() override;
+  void CheckForEnd() override;
 
  private:
   // Acts on the signals that arrived: a stop, a continue, a resize, or the end

@@ -1,15 +1,12 @@
 // Bad win chart files through the real program: each ends in the chart as far as it goes or in
 // the failure message, within bounded time and memory, and the terminal is given back.
-#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -20,7 +17,6 @@
 #include <ostream>
 #include <random>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using pickadoro::testing::TempFolder;
-using Clock = std::chrono::steady_clock;
 
 #ifdef PICKADORO_SANITIZED
 constexpr bool kSanitized = true;
@@ -52,6 +47,9 @@ const std::string kHint = "Press Esc or Q to exit.";
 const std::string kHitAnyKey = "Hit any key to return to system";
 const std::string kNotFound = "File not found";
 const std::string kPastEnd = "Input past end";
+const std::string kTooLarge = "File too large";
+// The most the program reads of a chart.
+constexpr std::uint64_t kReadBound = std::uint64_t{16} << 20;
 // Exit statuses of a sanitizer report, apart from any status the program gives.
 constexpr int kSanitizerReport = 86;
 constexpr int kLeakReport = 87;
@@ -101,68 +99,21 @@ long PeakMemoryKiB(pid_t pid) {
   return -1;
 }
 
-// Streams one quoted item of a gigabyte into the FIFO once the program opens it
-// for reading. Every wait is bounded and looks at the stop flag, so a program
-// that never reads cannot hang the test.
-class FifoWriter {
- public:
-  // A gigabyte; the sanitizers read a sixteenth of it, which crosses as many code paths.
-  static constexpr std::uint64_t kItemBytes = std::uint64_t{1} << (kSanitized ? 26 : 30);
+// One quoted item of `size` bytes, most of it a hole: the pattern, zeros (which
+// the reader drops) and the pattern again before the closing quote.
+void WriteSparseItem(const fs::path& path, std::uint64_t size) {
+  const std::string pattern = Pattern();
+  const std::string head = '"' + pattern;
+  const std::string tail = pattern + "\"\r\n";
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+  const auto tail_at = static_cast<off_t>(size - tail.size());
+  ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), tail_at), static_cast<ssize_t>(tail.size()));
+  close(fd);
+}
 
-  explicit FifoWriter(const fs::path& path) : thread_([this, path] { Run(path); }) {}
-  ~FifoWriter() {
-    stop_ = true;
-    thread_.join();
-  }
-  FifoWriter(const FifoWriter&) = delete;
-  FifoWriter& operator=(const FifoWriter&) = delete;
-  std::uint64_t written() const { return written_; }
-
- private:
-  void Run(const fs::path& path) {
-    const Clock::time_point deadline = Clock::now() + kLongBound;
-    int fd = -1;
-    // Opening a FIFO without a reader fails at once (ENXIO) when it must not block.
-    while ((fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
-      if (errno != ENXIO || stop_ || Clock::now() > deadline) return;
-      pollfd none{-1, 0, 0};
-      poll(&none, 1, 5);
-    }
-    const std::string pattern = Pattern();
-    std::string head = "\"";
-    std::uint64_t left = kItemBytes;
-    std::string tail = "\"\r\n";
-    while (!stop_ && Clock::now() < deadline && (left > 0 || !tail.empty())) {
-      std::string_view chunk = !head.empty() ? std::string_view(head)
-                               : left > 0    ? std::string_view(pattern).substr(
-                                                   0, std::min<std::uint64_t>(left, pattern.size()))
-                                          : std::string_view(tail);
-      ssize_t n = write(fd, chunk.data(), chunk.size());
-      if (n < 0 && errno == EAGAIN) {
-        pollfd out{fd, POLLOUT, 0};
-        poll(&out, 1, 100);
-        continue;
-      }
-      if (n <= 0) break;  // the reader has gone
-      const auto sent = static_cast<std::size_t>(n);
-      if (!head.empty()) {
-        head.erase(0, sent);
-      } else if (left > 0) {
-        left -= sent;
-        written_ += sent;
-      } else {
-        tail.erase(0, sent);
-      }
-    }
-    close(fd);
-  }
-
-  std::atomic<bool> stop_{false};
-  std::atomic<std::uint64_t> written_{0};
-  std::thread thread_;
-};
-
-enum class Wc { kFile, kMissing, kDirectory, kFifo };
+enum class Wc { kFile, kMissing, kDirectory, kSparse };
 
 struct BadChart {
   std::string name;
@@ -172,6 +123,7 @@ struct BadChart {
   // Page rows and the text from column 15 on; computed when the case runs.
   std::function<std::vector<std::pair<int, std::string>>()> rows;
   bool long_running = false;
+  std::uint64_t sparse_size = 0;  // the sparse item's size (kSparse only)
 };
 
 void PrintTo(const BadChart& chart, std::ostream* out) { *out << chart.name; }
@@ -247,12 +199,15 @@ std::vector<BadChart> Cases() {
              {10, chart.substr(212) + std::string(25, ' ')},
              {11, kBlankLine}};
        }},
-      {"OneItemOfAGigabyteThroughAFifo", Wc::kFifo, nullptr, "",
+      {"OneItemUpToTheBoundInASparseFile", Wc::kSparse, nullptr, "",
        [] {
          return std::vector<std::pair<int, std::string>>{{6, Pattern().substr(0, kLineLength)},
                                                          {7, kBlankLine}};
        },
-       true},
+       false, kReadBound},
+      // A file that goes on and on (growing, or a hole of a gigabyte) stops at the bound.
+      {"OneItemOfAGigabyteInASparseFile", Wc::kSparse, nullptr, kTooLarge, NoRows, false,
+       std::uint64_t{1} << 30},
       {"AMillionShortItems", Wc::kFile,
        [] {
          std::string out;
@@ -297,12 +252,7 @@ TEST_P(BadChartTest, EndsInTheChartOrTheFailureWithinBoundsAndRestoresTheTermina
   }
   if (c.wc == Wc::kDirectory) fs::create_directory(wc);
   if (c.wc == Wc::kFile) Write(wc, c.bytes());
-  if (c.wc == Wc::kFifo) {
-    ASSERT_EQ(mkfifo(wc.c_str(), 0600), 0);
-  }
-  // Declared before the terminal, so the program is gone before the writer is joined.
-  std::optional<FifoWriter> writer;
-  if (c.wc == Wc::kFifo) writer.emplace(wc);
+  if (c.wc == Wc::kSparse) WriteSparseItem(wc, c.sparse_size);
 
   LaunchOptions options;
   options.program = program;
@@ -334,9 +284,6 @@ TEST_P(BadChartTest, EndsInTheChartOrTheFailureWithinBoundsAndRestoresTheTermina
     for (const auto& [row, text] : c.rows()) {
       EXPECT_EQ(terminal.Text(row, kPageColumn, kLineLength), text) << "row " << row << "\n"
                                                                     << terminal.Dump();
-    }
-    if (writer) {
-      EXPECT_EQ(writer->written(), FifoWriter::kItemBytes);
     }
     terminal.Send("q");  // leaves the chart
     ASSERT_TRUE(terminal.WaitForText(11, 27, "  Learn to Pickadoro   ")) << terminal.Dump();

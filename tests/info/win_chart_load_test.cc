@@ -1,6 +1,9 @@
 // The chart file's item rules, LoadWinChart's joining and bounds, the search path and the failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,38 @@ struct ChartFolder : ::testing::Test {
   void SetUp() override { console.SetFileSearchPath({folder.folder()}); }
 };
 
+TEST(ChartItems, ASignalEndsTheReadingBetweenTwoBlocksAndABoundEndsAGrowingFile) {
+  TempFolder folder;
+  folder.Write("items", std::string(std::size_t{1} << 20, 'a'));
+  struct Ended {};
+  int reads = 0;
+  TextFile file([&reads] {
+    if (++reads == 3) throw Ended{};
+  });
+  ASSERT_EQ(file.Open(folder.path() / "items"), TextFile::OpenResult::kOpened);
+  std::string item;
+  EXPECT_THROW(file.ReadItem(item, 53), Ended);
+  EXPECT_EQ(reads, 3);
+
+  // Exactly at the bound the file is whole; one byte more and it is too large.
+  for (const std::uintmax_t size : {TextFile::kMaxBytes, TextFile::kMaxBytes + 1}) {
+    std::filesystem::resize_file(folder.path() / "items", size);
+    TextFile bounded;
+    ASSERT_EQ(bounded.Open(folder.path() / "items"), TextFile::OpenResult::kOpened);
+    EXPECT_TRUE(bounded.ReadItem(item, 53));
+    EXPECT_EQ(item, std::string(53, 'a'));
+    EXPECT_TRUE(bounded.AtEnd());
+    EXPECT_EQ(bounded.too_large(), size > TextFile::kMaxBytes) << size;
+    EXPECT_FALSE(bounded.failed());
+  }
+}
+
+TEST(ChartLines, ShowCode13AsABlankSoALineKeepsToItsRow) {
+  const std::string chart = std::string(50, 'a') + "\r\nb" + "c\r";
+  EXPECT_EQ(ChartLine(chart, 0), std::string(50, 'a') + " \nb");
+  EXPECT_EQ(ChartLine(chart, 1), "c ");
+}
+
 using LoadWinChartTest = ChartFolder;
 
 TEST_F(LoadWinChartTest, JoinsTheFirst53CharactersOfEveryItem) {
@@ -117,11 +152,13 @@ TEST_F(LoadWinChartTest, KeepsLines0To119ButReadsToTheEnd) {
 }
 
 TEST_F(LoadWinChartTest, TakesTheFirstFolderWithAFileOfThatName) {
-  TempFolder second, third;
+  TempFolder fifo, second, third;
   std::filesystem::create_directory(folder.path() / "wc.dat");
+  // A pipe may never end, or hold the program in open(): passed over like a directory.
+  ASSERT_EQ(mkfifo((fifo.path() / "wc.dat").c_str(), 0600), 0);
   second.Write("wc.dat", QuotedLines({"second"}));
   third.Write("wc.dat", QuotedLines({"third"}));
-  console.SetFileSearchPath({folder.folder(), second.folder(), third.folder()});
+  console.SetFileSearchPath({folder.folder(), fifo.folder(), second.folder(), third.folder()});
   std::string chart;
   LoadWinChart(console, chart);
   EXPECT_EQ(chart, "second");
@@ -129,30 +166,41 @@ TEST_F(LoadWinChartTest, TakesTheFirstFolderWithAFileOfThatName) {
 
 TEST(LoadWinChartFailure, AFailureShowsTwoLinesWaitsForOneKeyAndEndsTheProgram) {
   const struct {
-    std::string bytes;  // empty: no file at all
+    std::string bytes;    // empty: no file at all
+    std::uintmax_t size;  // the file's size with zeros after the bytes; 0 for the bytes alone
     std::string message;
   } cases[] = {
-      {"", "File not found"},
-      {QuotedLines({"a"}) + " \x1a", "Input past end"},
+      {"", 0, "File not found"},
+      {QuotedLines({"a"}) + " \x1a", 0, "Input past end"},
+      // Zeros are dropped, so this is one item that goes on past the bound.
+      {"\"", TextFile::kMaxBytes + 1, "File too large"},
   };
   for (const auto& c : cases) {
     FakePlatform platform;
     Console console(platform);
     TempFolder folder;
-    console.SetFileSearchPath({folder.folder()});
+    console.SetFileSearchPath({folder.folder(), (folder.path() / "..").string()});
     if (!c.bytes.empty()) folder.Write("wc.dat", c.bytes);
+    if (c.size != 0) std::filesystem::resize_file(folder.path() / "wc.dat", c.size);
     console.MoveCursor(3, 10);
     console.WriteText("here");
     platform.PressKey("x", 2);
     platform.PressKey("y", 3);
     std::string chart;
     int status = 0;
+    std::string report;
     try {
       LoadWinChart(console, chart);
     } catch (const ProgramExit& exit) {
       status = exit.status;
+      report = exit.report;
     }
     EXPECT_NE(status, 0) << c.message;
+    // For standard error: the file, the failure, and where it was looked for when not found.
+    const std::string parent = folder.path().parent_path().string();
+    EXPECT_EQ(report, c.bytes.empty() ? "wc.dat: File not found (looked in " + folder.folder() +
+                                            " and " + parent + ")"
+                                      : (folder.path() / "wc.dat").string() + ": " + c.message);
     EXPECT_EQ(RowText(console.screen(), 3, 10, 13), "here");
     EXPECT_EQ(RowText(console.screen(), 4, 1, 40),
               c.message + std::string(40 - c.message.size(), ' '));
