@@ -15,7 +15,6 @@
 namespace pickadoro {
 namespace {
 
-using testing::BackgroundRow;
 using testing::FakePlatform;
 using testing::ForegroundRow;
 using testing::MatchesPicture;

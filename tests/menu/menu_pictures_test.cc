@@ -31,6 +31,7 @@ std::string ChartLine(int k) {
 struct Menu {
   explicit Menu(int chart_lines) {
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(chart_lines) + 1);
     for (int k = 0; k < chart_lines; ++k) lines.push_back(ChartLine(k));
     if (chart_lines < 120) lines.push_back("short");
     folder.Write("wc.dat", QuotedLines(lines));
