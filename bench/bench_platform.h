@@ -1,37 +1,27 @@
-// A platform for benchmarks: no keys, a clock that steps on every read, presents copied.
+// A platform for benchmarks: the tests' FakePlatform made as cheap as a platform can be.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <limits>
 
-#include "console/platform.h"
+#include "support/fake_platform.h"
 
 namespace pickadoro::bench {
 
-// Costs as little as a platform can, so a benchmark times the console model alone.
-// Present copies the buffer, as a presenter keeps its own picture of the screen.
-class BenchPlatform : public Platform {
+// So that a benchmark times the console model alone: no keys (the fake's empty
+// script), idling returns at once, the clock steps on every read and never runs
+// out, the local time stands still and tones are dropped. Present copies the
+// buffer, as a presenter keeps its own picture of the screen.
+class BenchPlatform : public testing::FakePlatform {
  public:
-  std::string ReadKey() override { return {}; }
-  void Present(const ScreenBuffer& screen) override {
-    shown_ = screen;
-    ++presents_;
-  }
+  BenchPlatform() { set_budget(std::numeric_limits<double>::infinity()); }
   void Idle(IdleKind) override {}
-  double Elapsed() override { return now_ += 0.01; }
+  void IdleUntil(double) override {}
+  double Elapsed() override {
+    Advance(0.01);
+    return now();
+  }
   LocalTime Now() override { return LocalTime{}; }
-  void SleepUntil(double elapsed) override { now_ = elapsed; }
   void PlayTone(double, double, double) override {}
-  void StopSound() override {}
-  std::uint64_t Entropy() override { return 20261223; }
-
-  const ScreenBuffer& shown() const { return shown_; }
-  std::int64_t presents() const { return presents_; }
-
- private:
-  double now_ = 0;
-  ScreenBuffer shown_;
-  std::int64_t presents_ = 0;
 };
 
 }  // namespace pickadoro::bench

@@ -1,13 +1,13 @@
-// A platform for the fuzz targets: no terminal, a clock that moves only when asked, any key on
-// demand.
+// A platform for the fuzz targets: the tests' FakePlatform with a key always ready, no time budget,
+// and the platform's contract checked on every sleep and tone.
 #pragma once
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
-#include "console/platform.h"
+#include "support/fake_platform.h"
 
 namespace pickadoro::fuzz {
 
@@ -17,32 +17,23 @@ namespace pickadoro::fuzz {
     if (!(condition)) std::abort();     \
   } while (false)
 
-class FuzzPlatform : public Platform {
+class FuzzPlatform : public testing::FakePlatform {
  public:
+  FuzzPlatform() : FakePlatform(LocalTime{}, 1994) {
+    set_budget(std::numeric_limits<double>::infinity());
+  }
   // A key is always ready, so a wait for "any key" ends at once.
   std::string ReadKey() override { return "x"; }
-  void Present(const ScreenBuffer&) override {}
-  void Idle(IdleKind) override { now_ += 0.01; }
-  double Elapsed() override { return now_; }
-  LocalTime Now() override { return LocalTime{}; }
   void SleepUntil(double elapsed) override {
     PICKADORO_FUZZ_CHECK(std::isfinite(elapsed));
-    if (elapsed > now_) now_ = elapsed;
+    FakePlatform::SleepUntil(elapsed);
   }
   void PlayTone(double start, double frequency, double sounding) override {
     PICKADORO_FUZZ_CHECK(std::isfinite(start) && start >= 0);
     PICKADORO_FUZZ_CHECK(frequency > 0 && frequency < 8000);
     PICKADORO_FUZZ_CHECK(sounding > 0 && sounding <= 2);
-    ++tones_;
+    FakePlatform::PlayTone(start, frequency, sounding);
   }
-  void StopSound() override {}
-  std::uint64_t Entropy() override { return 1994; }
-
-  int tones() const { return tones_; }
-
- private:
-  double now_ = 0;
-  int tones_ = 0;
 };
 
 }  // namespace pickadoro::fuzz

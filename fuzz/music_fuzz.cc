@@ -71,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Which letters sound does not depend on the octave and length the console starts from.
   int sounding_notes = 0;
   for (const Note& note : notes) sounding_notes += note.frequency > 0 ? 1 : 0;
-  PICKADORO_FUZZ_CHECK(platform.tones() == 2 * sounding_notes);
+  PICKADORO_FUZZ_CHECK(platform.tones().size() == 2 * static_cast<std::size_t>(sounding_notes));
   return 0;
 }

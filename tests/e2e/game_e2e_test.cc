@@ -148,6 +148,7 @@ TEST(Game, AFastRoundLightsTwentyNumbersPaysByTheTableAndQuitsWithTheBankroll) {
     EXPECT_FALSE(marked.blink) << n;
   }
 
+  // WinAmount is checked against a typed-in table in tests/game/payout_table_test.cc.
   const double win = WinAmount(5, static_cast<int>(board.hits.size()), 5);
   SCOPED_TRACE("catches " + std::to_string(board.hits.size()));
   if (win > 0) {

@@ -57,7 +57,7 @@ struct KeySnapshot {
 // can run a hook at every tone.
 class RigPlatform : public FakePlatform {
  public:
-  RigPlatform(LocalTime start, std::uint64_t seed) : FakePlatform(start) { set_entropy(seed); }
+  RigPlatform(LocalTime start, std::uint64_t seed) : FakePlatform(start, seed) {}
   void Watch(const Console* console) { console_ = console; }
   void OnTone(std::function<void(double frequency)> hook) { on_tone_ = std::move(hook); }
   const std::vector<KeySnapshot>& snapshots() const { return snapshots_; }

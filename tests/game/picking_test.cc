@@ -34,19 +34,6 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 
 const std::string kEnter = keys::kEnter;
 
-TEST(Picking, PromptAndCursorOnOne) {
-  GameRig rig;
-  rig.values.spot_count = 1;
-  EXPECT_FALSE(rig.Run([&] { PickNumbers(rig.console, rig.values); }));
-  const ScreenBuffer& s = rig.console.screen();
-  EXPECT_EQ(RowText(s, 2, 5, 75),
-            "Use your arrow keys to highlght the number you wish to pick, then press");
-  EXPECT_EQ(RowText(s, 3, 5, 60), "enter. Repeat until you have marked all of your numbers.");
-  EXPECT_EQ(CellText(s, 1), " 1  ");
-  EXPECT_EQ(ColorsOf(s, 1), kCursorOnPlain);
-  EXPECT_EQ(RowText(s, 10, 68, 75), "        ");  // no bankroll line while picking
-}
-
 // Each case ends with the keys that mark the last number; the picks string is what counts.
 TEST(Picking, MovesEdgesAndMarks) {
   const std::vector<std::string> to_35 = Join({Repeat(keys::kRight, 4), Repeat(keys::kDown, 3)});

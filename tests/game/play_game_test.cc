@@ -100,6 +100,7 @@ void PlaySeveralRounds(std::uint64_t seed) {
     const std::string shown = NumberText(bankroll).substr(1);
     EXPECT_EQ(RowText(s, 11, 70, 71 + static_cast<int>(shown.size())), "$" + shown + " ");
     const int spots = static_cast<int>(round.picks.size());
+    // WinAmount is checked against a typed-in table in payout_table_test.cc.
     const double win = WinAmount(spots, static_cast<int>(hits.size()), round.bet);
     EXPECT_EQ(RowText(s, 13, 68, 74), win > 0 ? "You won" : "       ");
     if (win > 0) {

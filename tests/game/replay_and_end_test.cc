@@ -13,11 +13,9 @@ namespace pickadoro {
 namespace {
 
 using testing::BackgroundRow;
-using testing::BlinkRow;
 using testing::CellText;
 using testing::ColorsOf;
 using testing::FixtureLine;
-using testing::ForegroundRow;
 using testing::GameRig;
 using testing::kMarkedColors;
 using testing::RowText;
@@ -42,12 +40,6 @@ TEST(SameBet, AnswersAndRefusedKeys) {
     SCOPED_TRACE(::testing::PrintToString(c.keys));
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(rig.ErrorTones(), c.error_tones);
-    const ScreenBuffer& s = rig.console.screen();
-    EXPECT_EQ(RowText(s, 2, 3, 13), " Same Bet? ");
-    EXPECT_EQ(RowText(s, 3, 3, 12), " (Y or N) ");
-    EXPECT_EQ(ForegroundRow(s, 2, 3, 13), std::string(11, 'A'));
-    EXPECT_EQ(BlinkRow(s, 3, 3, 12), std::string(10, 'B'));
-    EXPECT_EQ(BackgroundRow(s, 3, 3, 12), std::string(10, 'B'));
   }
 }
 
@@ -163,12 +155,6 @@ TEST(FinishRound, TheBankrollDecidesBeforeTheAnswer) {
     const ScreenBuffer& s = rig.console.screen();
     if (!c.message.empty()) {
       EXPECT_EQ(RowText(s, 12, 25, 24 + static_cast<int>(c.message.size())), c.message);
-      EXPECT_EQ(RowText(s, 11, 22, 24), " ╔═");
-      std::string shadow;
-      for (int i = 0; i < 37; ++i) shadow += "█";
-      EXPECT_EQ(RowText(s, 14, 24, 60), shadow);
-      EXPECT_EQ(ForegroundRow(s, 12, 25, 25) + BackgroundRow(s, 12, 25, 25), "0B");
-      EXPECT_EQ(BackgroundRow(s, 20, 1, 80), std::string(80, '1'));
       EXPECT_GT(rig.platform.now(), 3.0);  // the closing wait
     } else {
       EXPECT_EQ(RowText(s, 2, 3, 13), " Same Bet? ");

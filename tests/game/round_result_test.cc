@@ -29,23 +29,12 @@ void RunUntilBudget(GameRig& rig, const std::vector<std::string>& keys, double b
   EXPECT_EQ(rig.platform.keys_left(), 0u);
 }
 
-TEST(RoundResult, Picture) {
+// The screen after a win is a picture in game_pictures_test.cc.
+TEST(RoundResult, NothingWonIsNotAnnounced) {
   GameRig rig;
   rig.values.spot_count = 4;
   RunUntilBudget(rig, {});
-  const ScreenBuffer& s = rig.console.screen();
-  EXPECT_EQ(RowText(s, 1, 1, 16), " ╔═══════════╗  ");
-  EXPECT_EQ(RowText(s, 2, 1, 15), " ║Play Again?║ ");
-  EXPECT_EQ(RowText(s, 3, 1, 15), " ║ (Y or N)  ║ ");
-  EXPECT_EQ(RowText(s, 5, 3, 5), "   ");  // this box has no shadow
-  EXPECT_EQ(RowText(s, 3, 29, 50), "12-21-1994 12:00 AM   ");
-  EXPECT_EQ(ForegroundRow(s, 3, 29, 29) + BackgroundRow(s, 3, 29, 29), "B1");
-  EXPECT_EQ(RowText(s, 22, 15, 61), "Use the arrow keys to scroll the win chart. ↑ ↓");
-  EXPECT_EQ(ForegroundRow(s, 22, 15, 15) + BackgroundRow(s, 22, 15, 15), "F2");
-  EXPECT_EQ(StripRow(rig, 23), FixtureLine(15));
-  EXPECT_EQ(StripRow(rig, 24), FixtureLine(16));
-  EXPECT_EQ(ForegroundRow(s, 23, 14, 14) + BackgroundRow(s, 23, 14, 14), "F1");
-  EXPECT_EQ(RowText(s, 13, 68, 74), "       ");  // nothing won, nothing announced
+  EXPECT_EQ(RowText(rig.console.screen(), 13, 68, 74), "       ");
   EXPECT_EQ(rig.Tones(testing::kWinToneTop), 0);
   EXPECT_EQ(rig.console.viewport_top(), 1);
   EXPECT_EQ(rig.console.viewport_bottom(), 25);

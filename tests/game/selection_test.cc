@@ -1,4 +1,4 @@
-// Bet selection and spot count selection: pictures, key tables, wraps, the fast-draw key.
+// Bet selection and spot count selection: key tables, wraps, the fast-draw key.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,31 +11,16 @@ namespace pickadoro {
 namespace {
 
 using testing::BackgroundRow;
-using testing::ForegroundRow;
 using testing::GameRig;
 using testing::RowText;
 
 const std::string kExtendedF{'\0', 'F'};  // an extended key whose scan code reads "F"
 
-TEST(BetSelection, Picture) {
+// The screen itself is a picture in game_pictures_test.cc.
+TEST(BetSelection, StartsOnNoBetAndEmptiesTheWinChart) {
   GameRig rig;
   rig.values.win_chart = "stale";
   EXPECT_FALSE(rig.Run([&] { SelectBet(rig.console, rig.values); }));
-  const ScreenBuffer& s = rig.console.screen();
-  EXPECT_EQ(RowText(s, 2, 16, 59), "Use your arrow keys to select how much money");
-  EXPECT_EQ(RowText(s, 3, 16, 55), "you would like to bet, then press enter.");
-  EXPECT_EQ(ForegroundRow(s, 2, 16, 16) + BackgroundRow(s, 2, 16, 16), "E1");
-  EXPECT_EQ(RowText(s, 10, 31, 43), " ╔═════════╗ ");
-  EXPECT_EQ(RowText(s, 11, 33, 41), " NO BET  ");
-  EXPECT_EQ(RowText(s, 12, 33, 41), " $1.00   ");
-  EXPECT_EQ(RowText(s, 13, 33, 41), " $5.00   ");
-  EXPECT_EQ(RowText(s, 14, 33, 41), " $10.00  ");
-  EXPECT_EQ(BackgroundRow(s, 11, 32, 42), "B" + std::string(9, 'D') + "B");
-  EXPECT_EQ(BackgroundRow(s, 12, 33, 41), std::string(9, 'B'));
-  EXPECT_EQ(ForegroundRow(s, 12, 34, 38), "FFFFF");
-  EXPECT_EQ(RowText(s, 10, 68, 75), "You have");
-  EXPECT_EQ(RowText(s, 11, 70, 75), "$500  ");
-  EXPECT_EQ(ForegroundRow(s, 11, 70, 74) + BackgroundRow(s, 11, 70, 74), "FFFFF11111");
   EXPECT_EQ(rig.console.CursorRow(), 11);
   EXPECT_TRUE(rig.values.win_chart.empty());
 }
@@ -91,21 +76,12 @@ TEST(BetSelection, MovesRepaintTheWholeBarAndAStakeAboveTheBankrollIsAccepted) {
   EXPECT_EQ(again.values.bet, 10);
 }
 
-TEST(SpotCountSelection, PictureAndResets) {
+// The screen itself is a picture in game_pictures_test.cc.
+TEST(SpotCountSelection, StartsOnOneAndResetsTheRound) {
   GameRig rig;
   rig.values.catch_count = 4;
   rig.values.win_amount = 12;
   EXPECT_FALSE(rig.Run([&] { SelectSpotCount(rig.console, rig.values); }));
-  const ScreenBuffer& s = rig.console.screen();
-  EXPECT_EQ(RowText(s, 2, 20, 56), "How many numbers to you wish to play?");
-  EXPECT_EQ(RowText(s, 4, 33, 41), " ╔═════╗ ");
-  EXPECT_EQ(RowText(s, 5, 35, 39), "  1  ");
-  EXPECT_EQ(RowText(s, 13, 35, 39), "  9  ");
-  EXPECT_EQ(RowText(s, 14, 35, 39), "  10 ");
-  EXPECT_EQ(RowText(s, 19, 35, 39), "  15 ");
-  EXPECT_EQ(BackgroundRow(s, 5, 35, 39), "DDDDD");
-  EXPECT_EQ(BackgroundRow(s, 6, 35, 39), "BBBBB");
-  EXPECT_EQ(ForegroundRow(s, 6, 36, 37), "FF");
   EXPECT_EQ(rig.console.CursorRow(), 5);
   EXPECT_EQ(rig.values.catch_count, 0);
   EXPECT_EQ(rig.values.win_amount, 0);

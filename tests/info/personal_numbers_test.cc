@@ -1,5 +1,5 @@
-// The personal number picker: the count typed, the error window, the numbers, the pace and the way
-// out.
+// The personal number picker: its windows as pictures, the count typed, the numbers on many seeds,
+// the pace and the way out.
 #include "info/personal_numbers.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +15,11 @@
 namespace pickadoro {
 namespace {
 
-using testing::BackgroundRow;
 using testing::FakePlatform;
 using testing::ForegroundRow;
+using testing::MatchesPicture;
 using testing::OutOfScript;
+using testing::PictureRows;
 using testing::RowText;
 
 constexpr double kErrorToneFirst = 880;  // "O3l20af": octave 3 A
@@ -26,13 +27,10 @@ constexpr double kNumberTone = 196;      // "O1l40g": octave 1 G
 constexpr const char* kErrorMessage =
     "You did not select a number between 1 and 15. Please try again!";
 
-std::string Repeat(const std::string& glyph, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += glyph;
-  return out;
-}
-
 struct Picker {
+  // The seed goes to the platform before the console reads it.
+  explicit Picker(std::uint64_t seed = testing::kDefaultEntropy) : platform(LocalTime{}, seed) {}
+
   FakePlatform platform;
   Console console{platform};
 
@@ -84,17 +82,11 @@ TEST(PickPersonalNumbers, TheTwoKeysGiveTheCountOrTheErrorWindow) {
     const ScreenBuffer& s = picker.console.screen();
     if (c.count == 0) {
       EXPECT_EQ(picker.Tones(kErrorToneFirst), 1);
-      EXPECT_EQ(RowText(s, 9, 6, 8), "╔══");
       EXPECT_EQ(RowText(s, 10, 8, 70), kErrorMessage);
-      EXPECT_EQ(ForegroundRow(s, 10, 8, 70), std::string(63, '0'));
-      EXPECT_EQ(BackgroundRow(s, 10, 8, 70), std::string(63, 'B'));
     } else {
       EXPECT_EQ(picker.Tones(kErrorToneFirst), 0);
       EXPECT_EQ(picker.Numbers(c.count).size(), static_cast<std::size_t>(c.count));
       EXPECT_EQ(RowText(s, 16, 35, 45), "GOOD LUCK!!");
-      EXPECT_EQ(RowText(s, 25, 29, 51), "Press Esc or Q to exit.");
-      EXPECT_EQ(ForegroundRow(s, 16, 35, 45) + BackgroundRow(s, 16, 35, 45),
-                std::string(11, 'E') + std::string(11, '1'));
     }
   }
 }
@@ -130,48 +122,257 @@ TEST(PickPersonalNumbers, EchoesTheKeysAtColumn63) {
   }
 }
 
-TEST(PickPersonalNumbers, TheNumberWindowFitsTheCount) {
-  const struct {
-    std::vector<std::string> keys;
-    int n;
-    int left, right;  // the window's frame
-  } cases[] = {
-      {{"1", keys::kEnter}, 1, 36, 43},
-      {{"1", "5"}, 15, 8, 71},
+TEST(PickPersonalNumbers, TheQuestionWithTheFirstKeyEchoed) {
+  Picker picker;
+  EXPECT_FALSE(picker.Run({"7"}));
+  const PictureRows text = {
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "          ╔══════════════════════════════════════════════════════╗              ",
+      "          ║                                                      ║ ██           ",
+      "          ║ Your computer will now select your own personal keno ║ ██           ",
+      "          ║ numbers for you. These numbers are randomly selected ║ ██           ",
+      "          ║ by your computer and are unique to you. Good Luck.   ║ ██           ",
+      "          ║                                                      ║ ██           ",
+      "          ║ Enter how many numbers you wish to pick? (1 - 15) 7  ║ ██           ",
+      "          ║                                                      ║ ██           ",
+      "          ║                                                      ║ ██           ",
+      "          ╚══════════════════════════════════════════════════════╝ ██           ",
+      "           ██████████████████████████████████████████████████████████           ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
   };
-  for (const auto& c : cases) {
-    Picker picker;
-    EXPECT_FALSE(picker.Run(c.keys));
-    const ScreenBuffer& s = picker.console.screen();
-    EXPECT_EQ(RowText(s, 11, c.left - 1, c.right + 1),
-              " ╔" + Repeat("═", c.right - c.left - 1) + "╗ ");
-    EXPECT_EQ(RowText(s, 14, c.left + 1, c.right + 3), Repeat("█", c.right - c.left + 3));
-    for (int i = 0; i < c.n; ++i) {
-      const int col = 40 - 2 * c.n + 4 * i;
-      const std::string cell = RowText(s, 12, col, col + 3);
-      SCOPED_TRACE(cell);
-      const int number = std::stoi(cell);
-      EXPECT_TRUE(number >= 1 && number <= 80);
-      EXPECT_EQ(cell, number < 10 ? " " + std::to_string(number) + "  "
-                                  : " " + std::to_string(number) + " ");
-      // The number format's trailing blank is written too; a one-digit number leaves the last
-      // column.
-      EXPECT_EQ(ForegroundRow(s, 12, col, col + 3), number < 10 ? "EEE0" : "EEEE");
-      EXPECT_EQ(BackgroundRow(s, 12, col, col + 3), "BBBB");
-    }
-    EXPECT_EQ(RowText(s, 12, c.left, c.left + 1), "║ ");
-    EXPECT_EQ(RowText(s, 12, c.right - 1, c.right), " ║");
-  }
+  const PictureRows colors = {
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      ".........wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww.............",
+      ".........wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...........",
+      ".........wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...........",
+      ".........wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...........",
+      ".........wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...........",
+      ".........wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...........",
+      ".........wwwYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYRwwwwww...........",
+      ".........wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...........",
+      ".........wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...........",
+      ".........wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...........",
+      "...........wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...........",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+  };
+  EXPECT_TRUE(MatchesPicture(picker.console.screen(), text, colors));
+}
+
+TEST(PickPersonalNumbers, TheErrorWindow) {
+  Picker picker;
+  picker.platform.set_budget(3);  // inside its five seconds
+  EXPECT_FALSE(picker.Run({"1", "6"}));
+  const PictureRows text = {
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "     ╔═══════════════════════════════════════════════════════════════════╗      ",
+      "     ║ You did not select a number between 1 and 15. Please try again!   ║ ██   ",
+      "     ╚═══════════════════════════════════════════════════════════════════╝ ██   ",
+      "      ███████████████████████████████████████████████████████████████████████   ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+  };
+  const PictureRows colors = {
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "....wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww.....",
+      "....wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...",
+      "....wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...",
+      "......wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+  };
+  EXPECT_TRUE(MatchesPicture(picker.console.screen(), text, colors));
+}
+
+// The narrowest and the widest number window; the numbers are those of the default seed.
+TEST(PickPersonalNumbers, TheNumberWindowFitsTheCount) {
+  SCOPED_TRACE("seed " + std::to_string(testing::kDefaultEntropy));
+  Picker one;
+  EXPECT_FALSE(one.Run({"1", keys::kEnter}));
+  const PictureRows one_text = {
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                   ╔══════╗                                     ",
+      "                                   ║  69  ║ ██                                  ",
+      "                                   ╚══════╝ ██                                  ",
+      "                                    ██████████                                  ",
+      "                                                                                ",
+      "                                  GOOD LUCK!!                                   ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                            Press Esc or Q to exit.                             ",
+  };
+  const PictureRows one_colors = {
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "..................................wwwwwwwwww....................................",
+      "..................................wwwYYYYwwwww..................................",
+      "..................................wwwwwwwwwwww..................................",
+      "....................................wwwwwwwwww..................................",
+      "................................................................................",
+      "..................................yyyy.yyyyyy...................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "............................yyyyy.yyy.yy.y.yy.yyyyy.............................",
+  };
+  EXPECT_TRUE(MatchesPicture(one.console.screen(), one_text, one_colors));
+  Picker fifteen;
+  EXPECT_FALSE(fifteen.Run({"1", "5"}));
+  const PictureRows fifteen_text = {
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "       ╔══════════════════════════════════════════════════════════════╗         ",
+      "       ║  69  48  70  28  45  33  67  13  74  32  58  4   2   31  39  ║ ██      ",
+      "       ╚══════════════════════════════════════════════════════════════╝ ██      ",
+      "        ██████████████████████████████████████████████████████████████████      ",
+      "                                                                                ",
+      "                                  GOOD LUCK!!                                   ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                            Press Esc or Q to exit.                             ",
+  };
+  const PictureRows fifteen_colors = {
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "......wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww........",
+      "......wwwYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYwYYYwYYYYYYYYwwwww......",
+      "......wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww......",
+      "........wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww......",
+      "................................................................................",
+      "..................................yyyy.yyyyyy...................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "............................yyyyy.yyy.yy.y.yy.yyyyy.............................",
+  };
+  EXPECT_TRUE(MatchesPicture(fifteen.console.screen(), fifteen_text, fifteen_colors));
 }
 
 TEST(PickPersonalNumbers, DrawsDistinctNumbersOnePerSecond) {
+  std::set<std::vector<int>> sets;
   for (std::uint64_t seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    Picker picker;
-    picker.platform.set_entropy(seed);
+    Picker picker(seed);
     EXPECT_FALSE(picker.Run({"1", "5"}));
     const std::vector<int> numbers = picker.Numbers(15);
+    ASSERT_EQ(numbers.size(), 15u);
+    for (int n : numbers) EXPECT_TRUE(n >= 1 && n <= 80) << n;
     EXPECT_EQ(std::set<int>(numbers.begin(), numbers.end()).size(), 15u);
+    sets.insert(numbers);
 
     std::vector<double> starts;
     for (const auto& tone : picker.platform.tones()) {
@@ -187,6 +388,8 @@ TEST(PickPersonalNumbers, DrawsDistinctNumbersOnePerSecond) {
     // One more second passes before the farewell.
     EXPECT_GT(picker.platform.now() - starts.back(), 1.0);
   }
+  // Twenty seeds, twenty different sets: one repeated draw would prove little.
+  EXPECT_EQ(sets.size(), 20u);
 }
 
 TEST(PickPersonalNumbers, OnlyEscAndQLeaveAtTheEnd) {

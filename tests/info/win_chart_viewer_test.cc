@@ -1,5 +1,5 @@
-// The win chart viewer: its page and hints, and its key table at the top, in the middle and at the
-// end.
+// The win chart viewer: its key table at the top, in the middle and at the end, and a new reading
+// on every visit. Its pages as pictures are with the menu's.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "info/win_chart.h"
-#include "screen/draw_window.h"
 #include "support/fake_platform.h"
 #include "support/pictures.h"
 #include "support/temp_folder.h"
@@ -15,9 +14,7 @@
 namespace pickadoro {
 namespace {
 
-using testing::BackgroundRow;
 using testing::FakePlatform;
-using testing::ForegroundRow;
 using testing::OutOfScript;
 using testing::QuotedLines;
 using testing::RowText;
@@ -52,13 +49,9 @@ struct Viewer : ::testing::Test {
 
   void SetUp() override { console.SetFileSearchPath({folder.folder()}); }
 
-  // The screen as the menu leaves it, then the viewer until it returns (true)
-  // or the keys run out (false).
+  // The viewer until it returns (true) or the keys run out (false).
   bool Run() {
-    console.SetViewport(1, 25);
-    console.SetColors(kKeep, 1);
-    console.ClearScreen();
-    DrawWindow(console, {5, 12, 20, 69}, Color::kBlack, Color::kLightCyan);
+    console.SetViewport(1, 25);  // as the menu leaves it
     try {
       ShowWinChart(console);
       return true;
@@ -67,28 +60,6 @@ struct Viewer : ::testing::Test {
     }
   }
 };
-
-TEST_F(Viewer, DrawsFourteenLinesAndTheHints) {
-  std::vector<std::string> lines = FixtureLines(12);
-  lines[11] = "short";
-  folder.Write("wc.dat", QuotedLines(lines));
-  EXPECT_FALSE(Run());
-  const ScreenBuffer& s = console.screen();
-  for (int i = 0; i < 11; ++i) {
-    EXPECT_EQ(RowText(s, 6 + i, 12, 69), "║  " + FixtureLine(i) + " ║") << i;
-    EXPECT_EQ(ForegroundRow(s, 6 + i, 15, 67), std::string(53, 'F')) << i;
-    EXPECT_EQ(BackgroundRow(s, 6 + i, 15, 67), std::string(53, 'B')) << i;
-  }
-  // A chart that ends early leaves the rest of the window as it was.
-  EXPECT_EQ(RowText(s, 17, 12, 69), "║  short" + std::string(49, ' ') + "║");
-  EXPECT_EQ(RowText(s, 18, 12, 69), "║" + std::string(56, ' ') + "║");
-  EXPECT_EQ(RowText(s, 23, 25, 54), "Use your arrow keys to scroll.");
-  EXPECT_EQ(RowText(s, 24, 28, 50), "Press Esc or Q to exit.");
-  EXPECT_EQ(ForegroundRow(s, 24, 28, 50), std::string(23, 'E'));
-  EXPECT_EQ(BackgroundRow(s, 23, 25, 54), std::string(30, '1'));
-  EXPECT_EQ(console.foreground(), 15);
-  EXPECT_EQ(console.background(), 11);
-}
 
 TEST_F(Viewer, KeyTable) {
   const struct {
@@ -127,6 +98,8 @@ TEST_F(Viewer, KeyTable) {
     EXPECT_EQ(RowText(viewer.screen(), 19, 15, 67), FixtureLine(c.view_top + 13));
     EXPECT_EQ(viewer.cursor_row(), c.hints_last ? 24 : 20);
     EXPECT_EQ(viewer.cursor_col(), c.hints_last ? 1 : 15);
+    EXPECT_EQ(viewer.foreground(), 15);
+    EXPECT_EQ(viewer.background(), 11);
   }
 }
 

@@ -1,4 +1,4 @@
-// The main menu: its picture, the key table with wrap-around, and the way out.
+// The main menu: the key table with wrap-around, and the way out.
 #include "menu/main_menu.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@ namespace {
 
 using testing::BackgroundRow;
 using testing::FakePlatform;
-using testing::ForegroundRow;
 using testing::OutOfScript;
 using testing::RowText;
 
@@ -37,31 +36,13 @@ int HighlightedRow(const ScreenBuffer& screen) {
   return found;
 }
 
-TEST(MainMenu, Picture) {
-  FakePlatform platform;
-  Console console(platform);
-  EXPECT_EQ(RunMenu(console), -1);
-  const ScreenBuffer& s = platform.last_presented();
-  EXPECT_EQ(RowText(s, 9, 20, 56), " ╔═════════════════════════════════╗ ");
-  EXPECT_EQ(RowText(s, 10, 20, 58), " ║                                 ║ ██");
-  EXPECT_EQ(RowText(s, 11, 20, 56), " ║       Learn to Pickadoro        ║ ");
-  EXPECT_EQ(RowText(s, 12, 20, 56), " ║           Pickadoro             ║ ");
-  EXPECT_EQ(RowText(s, 13, 20, 56), " ║     Pick real Keno numbers      ║ ");
-  EXPECT_EQ(RowText(s, 14, 20, 56), " ║             EXIT                ║ ");
-  EXPECT_EQ(RowText(s, 13, 12, 19), " ███████");  // the title strip beside the window
-  EXPECT_EQ(ForegroundRow(s, 11, 27, 49), std::string(23, 'F'));
-  EXPECT_EQ(BackgroundRow(s, 11, 26, 50), "B" + std::string(23, 'D') + "B");
-  EXPECT_EQ(BackgroundRow(s, 12, 26, 50), std::string(25, 'B'));
-  EXPECT_EQ(console.cursor_row(), 11);
-  EXPECT_EQ(console.cursor_col(), 1);
-}
-
 TEST(MainMenu, KeysMoveTheHighlightAndWrapOtherKeysSoundTheErrorTone) {
   const struct {
     std::vector<std::string> keys;
     int highlighted;
     int error_tones;
   } cases[] = {
+      {{}, 11, 0},
       {{keys::kDown}, 12, 0},
       {{"2", "2"}, 13, 0},
       {{keys::kUp}, 14, 0},
@@ -112,20 +93,6 @@ TEST(MainMenu, TheFirstEntryShowsTheRulesThenTheChartAndComesBackToAFreshMenu) {
   platform.PressKey(keys::kDown, 30);  // moves the fresh menu's highlight
   EXPECT_EQ(RunMenu(console), -1);
   EXPECT_EQ(HighlightedRow(platform.last_presented()), 12);
-}
-
-TEST(MainMenu, ScreensAreShownOnTheirOwnBackdrop) {
-  // Rules: blue screen, the rules window; chart: the chart window, hints below it.
-  FakePlatform platform;
-  Console console(platform);
-  console.SetFileSearchPath({"../../data"});
-  platform.PressKey(keys::kEnter, 1);
-  EXPECT_EQ(RunMenu(console), -1);
-  const ScreenBuffer& rules = platform.last_presented();
-  EXPECT_EQ(BackgroundRow(rules, 2), std::string(80, '1'));
-  EXPECT_EQ(RowText(rules, 5, 14, 14), "╔");
-  EXPECT_EQ(RowText(rules, 20, 68, 68), "╝");
-  EXPECT_EQ(RowText(rules, 7, 18, 61), "Keno is a simple and enjoyable game to play.");
 }
 
 }  // namespace

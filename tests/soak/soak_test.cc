@@ -161,7 +161,8 @@ std::string ScreenText(const Console& console, int row, int col, int count) {
   return text;
 }
 
-// The table's amount for the round, with the cap of 7 spots and more.
+// The table's amount for the round, with the cap of 7 spots and more. The multipliers are
+// checked cell by cell against a typed-in copy in tests/game/payout_table_test.cc.
 double TableWin(int spot_count, int catch_count, double bet) {
   const double win = bet * Multiplier(spot_count, catch_count);
   return spot_count >= kFirstCappedSpotCount ? std::min(win, kWinCap) : win;

@@ -11,7 +11,18 @@ constexpr double kClockStep = 0.01;
 
 }  // namespace
 
-FakePlatform::FakePlatform(LocalTime start) : start_(start) {}
+FakePlatform::FakePlatform(LocalTime start, std::uint64_t entropy)
+    : start_(start), entropy_(entropy) {}
+
+void FakePlatform::set_entropy(std::uint64_t seed) {
+  if (entropy_read_) throw std::logic_error("set_entropy after a Console has seeded itself");
+  entropy_ = seed;
+}
+
+std::uint64_t FakePlatform::Entropy() {
+  entropy_read_ = true;
+  return entropy_;
+}
 
 void FakePlatform::PressKey(std::string key, double at) {
   double ready = at;

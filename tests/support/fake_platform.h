@@ -23,10 +23,13 @@ struct ToneRecord {
   double sounding;
 };
 
+inline constexpr std::uint64_t kDefaultEntropy = 20261223;
+
 class FakePlatform : public Platform {
  public:
-  // The virtual clock starts at 'start' (local time) with Elapsed() = 0.
-  explicit FakePlatform(LocalTime start = LocalTime{});
+  // The virtual clock starts at 'start' (local time) with Elapsed() = 0; the
+  // random generator of a Console built on it is seeded from 'entropy'.
+  explicit FakePlatform(LocalTime start = LocalTime{}, std::uint64_t entropy = kDefaultEntropy);
 
   // Keys: each becomes ready at the given virtual time (Elapsed() seconds), or
   // at once after the previous one when no time is given.
@@ -36,12 +39,13 @@ class FakePlatform : public Platform {
 
   // After this much virtual time any wait throws OutOfScript.
   void set_budget(double seconds) { budget_ = seconds; }
-  void set_entropy(std::uint64_t seed) { entropy_ = seed; }
+  // Only before a Console has read it: a later seed would change nothing.
+  void set_entropy(std::uint64_t seed);
 
   const std::vector<ToneRecord>& tones() const { return tones_; }
   // Frequencies of the tones that start in [from, to).
   std::vector<double> FrequenciesBetween(double from, double to) const;
-  int presents() const { return presents_; }
+  std::int64_t presents() const { return presents_; }
   bool sound_stopped() const { return sound_stopped_; }
   double now() const { return now_; }
   void Advance(double seconds);
@@ -56,7 +60,7 @@ class FakePlatform : public Platform {
   void SleepUntil(double elapsed) override;
   void PlayTone(double start, double frequency, double sounding) override;
   void StopSound() override { sound_stopped_ = true; }
-  std::uint64_t Entropy() override { return entropy_; }
+  std::uint64_t Entropy() override;
 
   const ScreenBuffer& last_presented() const { return presented_; }
 
@@ -70,11 +74,12 @@ class FakePlatform : public Platform {
   LocalTime start_;
   double now_ = 0;
   double budget_ = 3600;
-  std::uint64_t entropy_ = 20261223;
+  std::uint64_t entropy_;
+  bool entropy_read_ = false;
   std::deque<ScriptedKey> keys_;
   std::vector<ToneRecord> tones_;
   ScreenBuffer presented_;
-  int presents_ = 0;
+  std::int64_t presents_ = 0;
   bool sound_stopped_ = false;
 };
 
