@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -235,6 +236,26 @@ TEST(ManualPage, RendersWithoutWarnings) {
     Outcome run = RunProgram({"groff", "-t", "-man", device, "-ww", "-z", MAN_PAGE});
     EXPECT_EQ(run.status, 0) << device;
     EXPECT_EQ(run.err, "") << device;
+  }
+}
+
+TEST(ManualPage, TablesHaveNoBlankLinesAtAnyWidth) {
+  // man shows a page 78 characters wide in an 80-column terminal.
+  for (const char* width : {"-rLL=78n", "-rLL=100n", "-rLL=65n"}) {
+    std::string page =
+        RunProgram({"groff", "-t", "-man", "-Tascii", "-rcR=1", width, "-P-cbou", MAN_PAGE}).out;
+    for (const char* heading : {"PAYOUT TABLE", "ODDS AND RETURN"}) {
+      std::vector<std::string> lines = Section(page, heading);
+      while (!lines.empty() && Words(lines.back()).empty()) lines.pop_back();
+      auto rule = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("-----") != std::string::npos;
+      });
+      ASSERT_NE(rule, lines.end()) << heading;
+      for (auto line = rule; line != lines.end(); ++line) {
+        EXPECT_FALSE(Words(*line).empty())
+            << width << ", " << heading << ", after: " << *(line - 1);
+      }
+    }
   }
 }
 
