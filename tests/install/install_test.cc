@@ -370,7 +370,8 @@ TEST(DebianPackage, LintianFindsNoErrorOrWarning) {
   if (RunProgram({"sh", "-c", "command -v lintian"}).status != 0) {
     GTEST_SKIP() << "lintian is not installed (tools/setup installs it)";
   }
-  Outcome run = RunProgram({"lintian", "--info", Package().string()});
+  Outcome run = RunProgram({"lintian", "--info", "--fail-on", "error,warning", Package().string()});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
   std::istringstream in(run.out);
   for (std::string line; std::getline(in, line);) {
     EXPECT_FALSE(line.starts_with("E:") || line.starts_with("W:")) << line;
