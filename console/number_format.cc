@@ -76,7 +76,11 @@ long DecimalOrder(std::string_view number) {
 std::string NumberText(double value) {
   if (std::isnan(value)) return " NaN";
   if (std::isinf(value)) return value < 0 ? "-Inf" : " Inf";
-  return (value < 0 ? "-" : " ") + Digits(std::fabs(value));
+  // The sign first, the digits appended: inserting in front of the digits
+  // makes g++ 12 warn (-Wrestrict) at -O3 about a copy it never makes.
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += Digits(std::fabs(value));
+  return text;
 }
 
 double NumberValue(std::string_view text) {

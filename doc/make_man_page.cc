@@ -39,8 +39,17 @@ std::string Percent(double fraction) {
   return text;
 }
 
+// Room for a table of this many rows and its three heading lines. In a manual page read on a
+// terminal (one long page) this grows the page to hold it; without it, the row that crosses
+// where a page would end is followed by a blank line.
+void NeedLines(std::ostream& out, int rows) { out << ".ne " << rows + 3 << "v\n"; }
+
 void PayoutTable(std::ostream& out) {
-  out << ".PP\n.TS\ncenter;\nc c c c\nc c c c\nr r r n.\n"
+  int rows = 0;
+  for (int spots = 1; spots <= kMaxSpots; ++spots) rows += spots - FewestPayingCatch(spots) + 1;
+  out << ".PP\n";
+  NeedLines(out, rows);
+  out << ".TS\ncenter;\nc c c c\nc c c c\nr r r n.\n"
       << "Spots\tCatch\tPays\tOdds\n\\^\t\\^\t\\^\t1 in\n_\n";
   for (int spots = 1; spots <= kMaxSpots; ++spots) {
     for (int caught = FewestPayingCatch(spots); caught <= spots; ++caught) {
@@ -53,7 +62,9 @@ void PayoutTable(std::ostream& out) {
 }
 
 void OddsAndReturn(std::ostream& out) {
-  out << ".PP\n.TS\ncenter;\nc c c s s\nc c c c c\nr n n n n.\n"
+  out << ".PP\n";
+  NeedLines(out, kMaxSpots);
+  out << ".TS\ncenter;\nc c c s s\nc c c c c\nr n n n n.\n"
       << "Spots\tAny win,\tReturn at a stake of\n\\^\t1 in\t$1\t$5\t$10\n_\n";
   for (int spots = 1; spots <= kMaxSpots; ++spots) {
     double any_win = 0;

@@ -19,6 +19,12 @@ constexpr const char* kHelp =
     "program's own folder, else from ../share/pickadoro relative to that folder.\n"
     "The keys of every screen are in the manual: man 6 pickadoro\n";
 
+constexpr const char* kVersion =
+    "pickadoro " PICKADORO_VERSION
+    "\n"
+    "Copyright (c) 2026 The Pickadoro authors\n"
+    "MIT License: free to use, copy, change and share; there is no warranty.\n";
+
 int Print(std::FILE* out, const char* text) {
   std::fputs(text, out);
   if (std::fflush(out) != 0 || std::ferror(out)) {
@@ -34,8 +40,7 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FIL
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) break;
     if (std::strcmp(argv[i], "--help") == 0) return Print(out, kHelp);
-    if (std::strcmp(argv[i], "--version") == 0)
-      return Print(out, "pickadoro " PICKADORO_VERSION "\n");
+    if (std::strcmp(argv[i], "--version") == 0) return Print(out, kVersion);
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -106,8 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{{"extra", "--version", "--help"},
                                       "pickadoro " PICKADORO_VERSION}));
 
-TEST(CommandLineText, VersionIsOneLineAndHelpNamesBothOptionsAndTheManual) {
-  EXPECT_EQ(RunProgram({PICKADORO_BINARY, "--version"}).out, "pickadoro " PICKADORO_VERSION "\n");
+TEST(CommandLineText, VersionNamesTheLicenceAndHelpNamesBothOptionsAndTheManual) {
+  std::string version = RunProgram({PICKADORO_BINARY, "--version"}).out;
+  EXPECT_EQ(version.substr(0, version.find('\n') + 1), "pickadoro " PICKADORO_VERSION "\n");
+  EXPECT_NE(version.find("Copyright (c) 2026 The Pickadoro authors\n"), std::string::npos);
+  EXPECT_NE(version.find("MIT License"), std::string::npos) << version;
   std::string help = RunProgram({PICKADORO_BINARY, "--help"}).out;
   for (const char* part : {"--help", "--version", "wc.dat", "man 6 pickadoro"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
@@ -156,20 +160,15 @@ std::string FirstChartLine(const fs::path& chart) {
   return text.substr(open + 1, close - open - 1);
 }
 
-TEST(InstalledProgram, HoldsTheProgramChartAndManualPage) {
-  EXPECT_TRUE(fs::is_regular_file(kPrefix / "bin/pickadoro"));
-  EXPECT_TRUE(fs::is_regular_file(kPrefix / "share/pickadoro/wc.dat"));
-  EXPECT_TRUE(fs::is_regular_file(kPrefix / "share/man/man6/pickadoro.6.gz") ||
-              fs::is_regular_file(kPrefix / "share/man/man6/pickadoro.6"));
-}
-
-TEST(InstalledProgram, FindsTheChartInItsDataFolderFromAnotherDirectory) {
-  std::string line = FirstChartLine(kPrefix / "share/pickadoro/wc.dat");
-  ASSERT_EQ(line.size(), 53u);
-  TempFolder elsewhere;  // no wc.dat here, nor beside the installed program
-  ASSERT_FALSE(fs::exists(kPrefix / "bin/wc.dat"));
+// Starts the program from a folder without a chart and checks that the chart viewer shows
+// the first line of the given chart.
+void ExpectChartFoundBesideTheProgram(const fs::path& program, const fs::path& chart) {
+  std::string line = FirstChartLine(chart);
+  ASSERT_EQ(line.size(), 53u) << chart;
+  TempFolder elsewhere;  // no wc.dat here, nor beside the program
+  ASSERT_FALSE(fs::exists(program.parent_path() / "wc.dat"));
   e2e::LaunchOptions options;
-  options.program = (kPrefix / "bin/pickadoro").string();
+  options.program = program.string();
   options.directory = elsewhere.folder();
   e2e::PtyTerminal terminal(options);
   ASSERT_TRUE(terminal.WaitForText(11, 27, "  Learn to Pickadoro   ")) << terminal.Dump();
@@ -182,6 +181,19 @@ TEST(InstalledProgram, FindsTheChartInItsDataFolderFromAnotherDirectory) {
   ASSERT_TRUE(terminal.WaitForText(11, 27, "  Learn to Pickadoro   ")) << terminal.Dump();
   terminal.Send("q");
   EXPECT_EQ(terminal.WaitExit(), 0);
+}
+
+TEST(InstalledProgram, HoldsTheProgramChartManualPageAndLicence) {
+  EXPECT_TRUE(fs::is_regular_file(kPrefix / "bin/pickadoro"));
+  EXPECT_TRUE(fs::is_regular_file(kPrefix / "share/pickadoro/wc.dat"));
+  EXPECT_TRUE(fs::is_regular_file(kPrefix / "share/man/man6/pickadoro.6.gz") ||
+              fs::is_regular_file(kPrefix / "share/man/man6/pickadoro.6"));
+  EXPECT_NE(ReadFile(kPrefix / "share/doc/pickadoro/copyright").find("License: Expat"),
+            std::string::npos);
+}
+
+TEST(InstalledProgram, FindsTheChartInItsDataFolderFromAnotherDirectory) {
+  ExpectChartFoundBesideTheProgram(kPrefix / "bin/pickadoro", kPrefix / "share/pickadoro/wc.dat");
 }
 
 // --- the manual page ---
@@ -224,6 +236,26 @@ TEST(ManualPage, RendersWithoutWarnings) {
     Outcome run = RunProgram({"groff", "-t", "-man", device, "-ww", "-z", MAN_PAGE});
     EXPECT_EQ(run.status, 0) << device;
     EXPECT_EQ(run.err, "") << device;
+  }
+}
+
+TEST(ManualPage, TablesHaveNoBlankLinesAtAnyWidth) {
+  // man shows a page 78 characters wide in an 80-column terminal.
+  for (const char* width : {"-rLL=78n", "-rLL=100n", "-rLL=65n"}) {
+    std::string page =
+        RunProgram({"groff", "-t", "-man", "-Tascii", "-rcR=1", width, "-P-cbou", MAN_PAGE}).out;
+    for (const char* heading : {"PAYOUT TABLE", "ODDS AND RETURN"}) {
+      std::vector<std::string> lines = Section(page, heading);
+      while (!lines.empty() && Words(lines.back()).empty()) lines.pop_back();
+      auto rule = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("-----") != std::string::npos;
+      });
+      ASSERT_NE(rule, lines.end()) << heading;
+      for (auto line = rule; line != lines.end(); ++line) {
+        EXPECT_FALSE(Words(*line).empty())
+            << width << ", " << heading << ", after: " << *(line - 1);
+      }
+    }
   }
 }
 
@@ -282,19 +314,22 @@ TEST(ManualPage, ReturnsPerStakeDifferOnlyWhereTheCapCuts) {
 
 // --- the Debian package ---
 
-fs::path Package() {
-  for (const fs::directory_entry& entry : fs::directory_iterator(PACKAGE_DIR)) {
-    std::string name = entry.path().filename().string();
-    if (name.starts_with("pickadoro_") && name.ends_with(".deb")) return entry.path();
+// The first of the two packages built from copies of the tree in different folders.
+fs::path Package() { return fs::path(PACKAGE_DIR) / "first.deb"; }
+
+TEST(DebianPackage, IsTheSameByteForByteFromTwoFolders) {
+  ASSERT_TRUE(fs::is_regular_file(Package()));
+  fs::path second = fs::path(PACKAGE_DIR) / "second.deb";
+  if (ReadFile(Package()) != ReadFile(second)) {
+    // Which member differs, and for the program where: its build ID, or the files' times.
+    ADD_FAILURE() << RunProgram({"cmp", Package().string(), second.string()}).out
+                  << RunProgram({"dpkg-deb", "--contents", Package().string()}).out
+                  << RunProgram({"dpkg-deb", "--contents", second.string()}).out;
   }
-  return {};
 }
 
-TEST(DebianPackage, HoldsTheProgramChartAndManualPageUnderUsr) {
-  fs::path deb = Package();
-  ASSERT_FALSE(deb.empty());
-  EXPECT_TRUE(deb.filename().string().starts_with("pickadoro_" PICKADORO_VERSION "-1_")) << deb;
-  Outcome listing = RunProgram({"dpkg-deb", "--contents", deb.string()});
+TEST(DebianPackage, HoldsTheProgramInGamesWithItsChartManualPageAndCopyright) {
+  Outcome listing = RunProgram({"dpkg-deb", "--contents", Package().string()});
   ASSERT_EQ(listing.status, 0) << listing.err;
   std::vector<std::string> files;
   std::istringstream in(listing.out);
@@ -302,13 +337,49 @@ TEST(DebianPackage, HoldsTheProgramChartAndManualPageUnderUsr) {
     if (!line.empty() && line[0] != 'd') files.push_back(Words(line).back());
   }
   EXPECT_EQ(files,
-            (std::vector<std::string>{"./usr/bin/pickadoro", "./usr/share/man/man6/pickadoro.6.gz",
-                                      "./usr/share/pickadoro/wc.dat"}));
+            (std::vector<std::string>{
+                "./usr/games/pickadoro", "./usr/share/doc/pickadoro/changelog.Debian.gz",
+                "./usr/share/doc/pickadoro/changelog.gz", "./usr/share/doc/pickadoro/copyright",
+                "./usr/share/lintian/overrides/pickadoro", "./usr/share/man/man6/pickadoro.6.gz",
+                "./usr/share/pickadoro/wc.dat"}));
+}
+
+TEST(DebianPackage, ProgramInGamesFindsTheChartInShare) {
+  TempFolder root;
+  Outcome unpacked = RunProgram({"dpkg-deb", "--extract", Package().string(), root.folder()});
+  ASSERT_EQ(unpacked.status, 0) << unpacked.err;
+  ExpectChartFoundBesideTheProgram(root.path() / "usr/games/pickadoro",
+                                   root.path() / "usr/share/pickadoro/wc.dat");
+}
+
+TEST(DebianPackage, ProgramIsBuiltWithDebiansHardening) {
+  TempFolder root;
+  ASSERT_EQ(RunProgram({"dpkg-deb", "--extract", Package().string(), root.folder()}).status, 0);
+  std::string program = (root.path() / "usr/games/pickadoro").string();
+  std::string dynamic = RunProgram({"readelf", "--dynamic", program}).out;
+  EXPECT_NE(dynamic.find("BIND_NOW"), std::string::npos) << dynamic;  // bind-now
+  EXPECT_NE(dynamic.find("PIE"), std::string::npos) << dynamic;
+  EXPECT_NE(RunProgram({"readelf", "--program-headers", program}).out.find("GNU_RELRO"),
+            std::string::npos);
+  std::string symbols = RunProgram({"readelf", "--dyn-syms", "--wide", program}).out;
+  EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos);  // the stack protector
+  EXPECT_NE(symbols.find("_chk@"), std::string::npos) << symbols;  // fortified functions
+}
+
+TEST(DebianPackage, LintianFindsNoErrorOrWarning) {
+  if (RunProgram({"sh", "-c", "command -v lintian"}).status != 0) {
+    GTEST_SKIP() << "lintian is not installed (tools/setup installs it)";
+  }
+  Outcome run = RunProgram({"lintian", "--info", "--fail-on", "error,warning", Package().string()});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_FALSE(line.starts_with("E:") || line.starts_with("W:")) << line;
+  }
 }
 
 TEST(DebianPackage, DependsOnTheRuntimeLibrariesAndOnlyRecommendsSound) {
   fs::path deb = Package();
-  ASSERT_FALSE(deb.empty());
   auto field = [&](const char* name) {
     std::string value = RunProgram({"dpkg-deb", "--field", deb.string(), name}).out;
     return value.substr(0, value.find_last_not_of('\n') + 1);
