@@ -72,7 +72,6 @@ class Speaker {
   SpeakerOutput output() const;
   SpeakerDevice device() const;
 
-
  private:
   class Core;  // the state the owner and the audio thread share
   std::shared_ptr<Core> core_;

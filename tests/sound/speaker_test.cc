@@ -34,7 +34,9 @@ class SpeakerOnVirtualTime : public testing::WavSinkTest {
     clock_->RunAlongside([&] { speaker_.reset(); }, kBothThreads);
   }
   // Moves time on to `time` and checks the audio thread came back to wait.
-  void AdvanceTo(double time) { ASSERT_TRUE(clock_->AdvanceTo(time)) << "the audio thread is busy"; }
+  void AdvanceTo(double time) {
+    ASSERT_TRUE(clock_->AdvanceTo(time)) << "the audio thread is busy";
+  }
 
   std::shared_ptr<VirtualClock> clock_ = std::make_shared<VirtualClock>();
   std::optional<Speaker> speaker_{std::in_place, clock_};
@@ -157,8 +159,8 @@ TEST_F(SpeakerOnVirtualTime, SuspendClosesTheDeviceAndResumeOpensItAgain) {
 // 1, 2, 4, 8, 16 and then 30 s: attempts at 0, 0.5, 1.5, 3.5, 7.5, 15.5,
 // 31.5, 61.5, 91.5 s, seven in the first minute, two a minute after that.
 struct Recovery {
-  double fixed;     // when the device becomes usable
-  double attempt;   // the first attempt after that, which opens it
+  double fixed;    // when the device becomes usable
+  double attempt;  // the first attempt after that, which opens it
 };
 
 class SpeakerBackOff : public ::testing::TestWithParam<Recovery> {};
@@ -234,8 +236,7 @@ TEST_P(SpeakerWithoutAlsa, StaysSilentAndPrintsNothing) {
     speaker->PlayTone(clock->Now(), 440, 0.1);
     speaker->PlayTone(clock->Now() + 0.1, 880, 0.1);
     // The audio thread waits again, or has ended for want of a library.
-    EXPECT_TRUE(
-        clock->Settle(1, [&] { return speaker->output() != SpeakerOutput::kNotTried; }));
+    EXPECT_TRUE(clock->Settle(1, [&] { return speaker->output() != SpeakerOutput::kNotTried; }));
     EXPECT_EQ(speaker->output(), SpeakerOutput::kFailed);
     EXPECT_FALSE(speaker->available());
     speaker->Suspend();
@@ -249,14 +250,15 @@ TEST_P(SpeakerWithoutAlsa, StaysSilentAndPrintsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Configurations, SpeakerWithoutAlsa,
-    ::testing::Values(
-        Unusable{"EmptyConfig"}, Unusable{"MissingConfig", Unusable::Kind::kMissing},
-        Unusable{"BrokenConfig", Unusable::Kind::kText, "pcm.!default { type nosuchplugin \"unclosed"},
-        Unusable{"DeviceOnNoCard", Unusable::Kind::kText, "pcm.!default { type hw card 7 }"},
-        // Read to its end before anything opens: neither may keep the thread busy.
-        Unusable{"ConfigThatNeverEnds", Unusable::Kind::kPath, "/dev/zero"},
-        Unusable{"ConfigIsAFifo", Unusable::Kind::kFifo},
-        Unusable{"NoLibrary", Unusable::Kind::kText, "", "libasound-absent.so.2"}),
+    ::testing::Values(Unusable{"EmptyConfig"}, Unusable{"MissingConfig", Unusable::Kind::kMissing},
+                      Unusable{"BrokenConfig", Unusable::Kind::kText,
+                               "pcm.!default { type nosuchplugin \"unclosed"},
+                      Unusable{"DeviceOnNoCard", Unusable::Kind::kText,
+                               "pcm.!default { type hw card 7 }"},
+                      // Read to its end before anything opens: neither may keep the thread busy.
+                      Unusable{"ConfigThatNeverEnds", Unusable::Kind::kPath, "/dev/zero"},
+                      Unusable{"ConfigIsAFifo", Unusable::Kind::kFifo},
+                      Unusable{"NoLibrary", Unusable::Kind::kText, "", "libasound-absent.so.2"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
