@@ -415,9 +415,7 @@ void Speaker::Core::CloseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& 
     // Let what was written play out: closing drops the device's buffer, and
     // cutting it mid-note would click.
     double until = position();
-    for (double now = clock_->Now(); now < until; now = clock_->Now()) {
-      clock_->WaitUntil(lock, until);
-    }
+    while (clock_->Now() < until) clock_->WaitUntil(lock, until);
   }
   ReleaseDevice(lock, out);
 }

@@ -72,7 +72,8 @@ TEST_F(SpeakerOnVirtualTime, NeverWritesFarAheadOfTheClock) {
   // follow the clock, or notes would be written (and heard) early.
   const double begin = clock_->Now();
   speaker_->PlayTone(begin, 440, 0.6);
-  for (double t = begin; t < begin + 0.8; t += 0.01) {
+  for (int step = 0; step < 80; ++step) {
+    const double t = begin + step * 0.01;
     AdvanceTo(t);
     double written = static_cast<double>(ReadWav(wav_path()).samples.size()) / kRate;
     // The device's buffer (about 50 ms) and one chunk.
@@ -159,6 +160,7 @@ TEST_F(SpeakerOnVirtualTime, SuspendClosesTheDeviceAndResumeOpensItAgain) {
 // 1, 2, 4, 8, 16 and then 30 s: attempts at 0, 0.5, 1.5, 3.5, 7.5, 15.5,
 // 31.5, 61.5, 91.5 s, seven in the first minute, two a minute after that.
 struct Recovery {
+  const char* name;
   double fixed;    // when the device becomes usable
   double attempt;  // the first attempt after that, which opens it
 };
@@ -197,10 +199,12 @@ TEST_P(SpeakerBackOff, TriesAFailedDeviceAgainAfterLongerAndLongerPauses) {
   clock->RunAlongside([&] { speaker.reset(); }, kBothThreads);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pauses, SpeakerBackOff,
-                         ::testing::Values(Recovery{0.2, 0.5}, Recovery{1.0, 1.5},
-                                           Recovery{4.0, 7.5}, Recovery{20.0, 31.5},
-                                           Recovery{40.0, 61.5}, Recovery{70.0, 91.5}));
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, SpeakerBackOff,
+    ::testing::Values(Recovery{"FirstPause", 0.2, 0.5}, Recovery{"SecondPause", 1.0, 1.5},
+                      Recovery{"FourthPause", 4.0, 7.5}, Recovery{"SixthPause", 20.0, 31.5},
+                      Recovery{"CappedPause", 40.0, 61.5}, Recovery{"CappedAgain", 70.0, 91.5}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Without a working ALSA the speaker is silent, and silent on the terminal too.
 struct Unusable {
