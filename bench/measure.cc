@@ -1,23 +1,15 @@
 // Whole-process measurement: runs the built program in a pseudo-terminal, drives it with
 // keys and prints its idle CPU, terminal bytes, key latency, start-up time and peak memory.
 #include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -25,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pty_terminal.h"
 
 namespace pickadoro::measure {
 namespace {
@@ -36,11 +30,6 @@ constexpr int kColumns = 80;
 // An update is over when the program has sent nothing for this long.
 constexpr double kQuietSeconds = 0.05;
 
-// Keys as a terminal in the keypad mode that curses switches on sends them.
-constexpr std::string_view kUp = "\x1bOA";
-constexpr std::string_view kDown = "\x1bOB";
-constexpr std::string_view kRight = "\x1bOC";
-constexpr std::string_view kLeft = "\x1bOD";
 constexpr std::string_view kEnter = "\r";
 
 constexpr std::string_view kLastMenuEntry = "        EXIT           ";
@@ -79,96 +68,32 @@ long StatusKiB(pid_t pid, std::string_view field) {
   throw std::runtime_error("no " + std::string(field) + " in /proc status");
 }
 
-// The program on the far side of a pseudo-terminal, its output decoded by libvterm.
+// The program in the real-terminal suite's pseudo-terminal, with what the measurement reads off it.
 class Session {
  public:
   // 'environment' holds NAME=value settings added to the program's environment.
-  Session(const std::string& path, const std::vector<std::string>& environment) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) == nullptr) throw std::runtime_error("no program " + path);
-    const std::string program = resolved;
-    vterm_ = vterm_new(kRows, kColumns);
-    vterm_set_utf8(vterm_, 1);
-    vterm_output_set_callback(vterm_, &Session::Answer, this);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_reset(screen_, 1);
+  Session(const std::string& path, const std::vector<std::string>& environment)
+      : started_(Clock::now()), terminal_(Options(path, environment)) {}
 
-    winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
-    started_ = Clock::now();
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
-    if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LC_ALL", "C.UTF-8", 1);
-      unsetenv("LINES");
-      unsetenv("COLUMNS");
-      for (const std::string& setting : environment) putenv(strdup(setting.c_str()));
-      // The program finds its chart beside itself or in the current folder.
-      std::string folder = program.substr(0, program.find_last_of('/') + 1);
-      if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-
-  ~Session() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-    vterm_free(vterm_);
-  }
-
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return terminal_.pid(); }
   Clock::time_point started() const { return started_; }
-  std::size_t total_bytes() const { return total_bytes_; }
-  Clock::time_point last_byte() const { return last_byte_; }
+  std::size_t total_bytes() const { return terminal_.bytes_received(); }
+  Clock::time_point last_byte() const { return terminal_.last_output(); }
 
-  void Send(std::string_view bytes) {
-    while (!bytes.empty()) {
-      ssize_t n = write(master_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw std::runtime_error("the program's terminal is gone");
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
+  void Send(std::string_view bytes) { terminal_.Send(bytes); }
+  // A key as the terminal sends it in the modes the program set.
+  std::string Key(VTermKey key) { return terminal_.KeyBytes(key); }
 
   // Reads what the program sends until the deadline or its first silence of
   // 'quiet' seconds after some output, whichever comes first. Returns the bytes read.
   std::size_t Read(Clock::time_point deadline, std::optional<double> quiet = std::nullopt) {
-    std::size_t got = 0;
-    for (;;) {
-      Clock::time_point now = Clock::now();
-      Clock::time_point until = deadline;
-      if (quiet && got > 0) {
-        until = std::min(until, last_byte_ + std::chrono::duration_cast<Clock::duration>(
-                                                 std::chrono::duration<double>(*quiet)));
-      }
-      if (now >= until) return got;
-      auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-      pollfd fd{master_, POLLIN, 0};
-      int ready = poll(&fd, 1, static_cast<int>(ms));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0) throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
-      if (ready == 0) continue;
-      char buffer[65536];
-      ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ended_ = true;
-        return got;
-      }
-      last_byte_ = Clock::now();
-      got += static_cast<std::size_t>(n);
-      total_bytes_ += static_cast<std::size_t>(n);
-      vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
-    }
+    const std::size_t before = total_bytes();
+    auto silent = [&] {
+      return quiet && total_bytes() > before && Seconds(Clock::now() - last_byte()) >= *quiet;
+    };
+    terminal_.WaitFor(silent,
+                      std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
+    return total_bytes() - before;
   }
 
   std::size_t ReadFor(double seconds) { return Read(After(seconds)); }
@@ -177,55 +102,30 @@ class Session {
   // and then paused for the quiet time.
   std::size_t Settle(double patience = 2.0) { return Read(After(patience), kQuietSeconds); }
 
-  // A row of the decoded screen (1-based); characters beyond ASCII show as '~'.
-  std::string Row(int row) const {
-    std::string text;
-    for (int col = 0; col < kColumns; ++col) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen_, VTermPos{row - 1, col}, &cell);
-      std::uint32_t c = cell.chars[0];
-      text += c == 0 ? ' ' : (c < 128 ? static_cast<char>(c) : '~');
-    }
-    return text;
-  }
-
   bool Shows(std::string_view text) const {
     for (int row = 1; row <= kRows; ++row) {
-      if (Row(row).find(text) != std::string::npos) return true;
+      if (terminal_.Row(row).find(text) != std::string::npos) return true;
     }
     return false;
   }
 
   // Reads until the screen shows every text, then to the end of that update.
   void WaitFor(std::initializer_list<std::string_view> texts, double timeout = 10.0) {
-    Clock::time_point deadline = After(timeout);
     auto all_shown = [&] {
       return std::all_of(texts.begin(), texts.end(), [&](std::string_view t) { return Shows(t); });
     };
-    while (!all_shown()) {
-      if (ended_ || Clock::now() >= deadline) {
-        std::string message = "the screen never showed \"" + std::string(*texts.begin()) + "\"";
-        for (int row = 1; row <= kRows; ++row) message += "\n  |" + Row(row) + "|";
-        throw std::runtime_error(message);
-      }
-      Read(std::min(deadline, After(0.02)));
+    if (!terminal_.WaitFor(all_shown, Milliseconds(timeout))) {
+      throw std::runtime_error("the screen never showed \"" + std::string(*texts.begin()) + "\"\n" +
+                               terminal_.Dump());
     }
     Settle();
   }
 
   // Waits for the program to end; its exit status, or -1 if it had to be killed.
   int Finish(double timeout = 5.0) {
-    Clock::time_point deadline = After(timeout);
-    for (;;) {
-      int status = 0;
-      pid_t done = waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      if (Clock::now() >= deadline) return -1;
-      Read(After(0.01));
-    }
+    std::optional<int> status = terminal_.WaitExit(Milliseconds(timeout));
+    if (!status) return -1;
+    return *status >= 256 ? 128 + (*status - 256) : *status;  // killed by a signal
   }
 
  private:
@@ -233,24 +133,41 @@ class Session {
     return Clock::now() +
            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   }
-
-  // What the emulated terminal answers (status reports) goes back to the program.
-  static void Answer(const char* bytes, std::size_t length, void* user) {
-    auto* self = static_cast<Session*>(user);
-    if (write(self->master_, bytes, length) < 0) {
-      // The program has gone; the next read notices.
-    }
+  static std::chrono::milliseconds Milliseconds(double seconds) {
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000)));
   }
 
-  VTerm* vterm_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  pid_t pid_ = -1;
-  int master_ = -1;
-  bool reaped_ = false;
-  bool ended_ = false;
+  // The program, run in its own folder (it finds its chart there), as the
+  // leader of the terminal's session, with the caller's environment but the
+  // terminal's type, a UTF-8 locale and no size settings.
+  static e2e::LaunchOptions Options(const std::string& path,
+                                    const std::vector<std::string>& environment) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) == nullptr) throw std::runtime_error("no program " + path);
+    e2e::LaunchOptions options;
+    options.program = resolved;
+    options.directory = options.program.substr(0, options.program.find_last_of('/') + 1);
+    options.rows = kRows;
+    options.columns = kColumns;
+    options.start = e2e::LaunchOptions::Start::kAsSessionLeader;
+    options.environment.clear();
+    std::vector<std::string> settings;
+    for (char** entry = environ; *entry != nullptr; ++entry) settings.emplace_back(*entry);
+    settings.insert(settings.end(), {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
+    settings.insert(settings.end(), environment.begin(), environment.end());
+    for (const std::string& setting : settings) {
+      std::size_t equals = setting.find('=');
+      if (equals == std::string::npos) continue;
+      std::string name = setting.substr(0, equals);
+      if (name == "LINES" || name == "COLUMNS") continue;
+      std::erase_if(options.environment, [&](const auto& known) { return known.first == name; });
+      options.environment.emplace_back(name, setting.substr(equals + 1));
+    }
+    return options;
+  }
+
   Clock::time_point started_;
-  Clock::time_point last_byte_;
-  std::size_t total_bytes_ = 0;
+  e2e::PtyTerminal terminal_;
 };
 
 struct KeySample {
@@ -309,7 +226,8 @@ Figures Run(const std::string& program, const std::vector<std::string>& environm
   figures.cpu_menu = CpuShare(session, wait_seconds);
   // A multiple of four moves brings the highlight back to the first entry.
   for (int i = 0; i < menu_moves; ++i) {
-    figures.menu_moves.push_back(TimedKey(session, i % 8 < 4 ? kDown : kUp));
+    figures.menu_moves.push_back(
+        TimedKey(session, session.Key(i % 8 < 4 ? VTERM_KEY_DOWN : VTERM_KEY_UP)));
   }
 
   session.Send(kEnter);
@@ -345,16 +263,19 @@ Figures Run(const std::string& program, const std::vector<std::string>& environm
   session.WaitFor({"Use your arrow keys to select how much money"});
   session.Send("F");
   session.Settle(0.3);
-  session.Send(kDown);
+  session.Send(session.Key(VTERM_KEY_DOWN));
   session.Settle();
   session.Send(kEnter);
   session.WaitFor({"How many numbers to you wish to play?"});
   session.Send(kEnter);
   session.WaitFor({"highlght the number you wish to pick"});
-  const std::pair<std::string_view, int> tour[] = {{kRight, 9}, {kDown, 7}, {kLeft, 9}, {kUp, 7}};
+  const std::pair<VTermKey, int> tour[] = {
+      {VTERM_KEY_RIGHT, 9}, {VTERM_KEY_DOWN, 7}, {VTERM_KEY_LEFT, 9}, {VTERM_KEY_UP, 7}};
   for (int lap = 0; lap < 2; ++lap) {
     for (const auto& [key, times] : tour) {
-      for (int i = 0; i < times; ++i) figures.board_moves.push_back(TimedKey(session, key));
+      for (int i = 0; i < times; ++i) {
+        figures.board_moves.push_back(TimedKey(session, session.Key(key)));
+      }
     }
   }
   session.Send(kEnter);

@@ -21,8 +21,6 @@ namespace pickadoro {
 namespace {
 
 constexpr int kClockStepMs = 10;
-// Set only in the build that measurements compare against: idling never sleeps.
-constexpr bool kBusyPoll = PICKADORO_BUSY_POLL != 0;
 constexpr int kHangUpStatus = 128 + SIGHUP;
 
 timespec ReadClock(clockid_t clock) {
@@ -50,10 +48,11 @@ QuietStderr::~QuietStderr() {
 }
 
 TerminalPlatform::TerminalPlatform()
-    : presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii),
-      speaker_(std::make_unique<Speaker>()) {}
+    : speaker_(std::make_unique<Speaker>()),
+      presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii) {}
 
-// The speaker goes first (it fades out what sounds), then the screen, then the handlers.
+// The screen goes first, then the speaker (it fades out what sounds, waiting a
+// bounded time for a device that blocks), then the handlers.
 TerminalPlatform::~TerminalPlatform() = default;
 
 void TerminalPlatform::CheckSignals() {
@@ -112,7 +111,7 @@ void TerminalPlatform::IdleUntil(double elapsed) {
 void TerminalPlatform::WaitForInput(int timeout_ms) {
   CheckSignals();
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
-  int ready = poll(fds, 2, kBusyPoll ? 0 : timeout_ms);
+  int ready = poll(fds, 2, timeout_ms);
   if (ready < 0 && errno != EINTR) HangUp();
   if (ready > 0) {
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) HangUp();

@@ -57,10 +57,12 @@ class TerminalPlatform : public Platform {
 
   // Handlers first, so curses leaves the signals it would otherwise catch to us.
   SignalWatch signals_;
+  // Before the screen, so that it goes after it: the terminal is given back
+  // first, and the speaker's bounded wait for its device comes after that.
+  std::unique_ptr<Speaker> speaker_;
   CursesSession session_;
   QuietStderr quiet_;
   Presenter presenter_;
-  std::unique_ptr<Speaker> speaker_;
 };
 
 }  // namespace pickadoro

@@ -2,10 +2,14 @@
 #include "terminal/sound/alsa_output.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "terminal/sound/square_synth.h"
 
@@ -24,6 +28,50 @@ using ErrorHandler = void (*)(const char* file, int line, const char* function, 
 
 // ALSA calls this instead of printing to stderr, which would land on the game's screen.
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Far beyond any real configuration.
+constexpr off_t kLargestConfiguration = off_t{4} << 20;
+
+// The files ALSA reads its configuration from before it opens a device: those
+// named in ALSA_CONFIG_PATH (split as ALSA splits it), else the system's and
+// the user's own files beside its built-in one.
+std::vector<std::string> ConfigurationFiles() {
+  std::vector<std::string> files;
+  const char* named = std::getenv("ALSA_CONFIG_PATH");
+  if (named != nullptr && *named != '\0') {
+    std::string_view rest = named;
+    while (!rest.empty()) {
+      std::size_t end = std::min(rest.find_first_of(": "), rest.size());
+      if (end > 0) files.emplace_back(rest.substr(0, end));
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return files;
+  }
+  files.emplace_back("/etc/asound.conf");
+  const char* home = std::getenv("HOME");
+  const char* config_home = std::getenv("XDG_CONFIG_HOME");
+  if (home != nullptr && *home != '\0') files.push_back(std::string(home) + "/.asoundrc");
+  if (config_home != nullptr && *config_home != '\0') {
+    files.push_back(std::string(config_home) + "/alsa/asoundrc");
+  } else if (home != nullptr && *home != '\0') {
+    files.push_back(std::string(home) + "/.config/alsa/asoundrc");
+  }
+  return files;
+}
+
+// ALSA parses its configuration to the end before it opens anything, and never
+// gives up on a long one: a configuration that is a device or a FIFO (say
+// /dev/zero) would keep the audio thread parsing or waiting forever. Only
+// regular files of a sane size and folders (ALSA reads the files in them) pass.
+bool ConfigurationIsReadable() {
+  for (const std::string& file : ConfigurationFiles()) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) continue;  // a missing file is skipped by ALSA too
+    if (S_ISDIR(info.st_mode)) continue;
+    if (!S_ISREG(info.st_mode) || info.st_size > kLargestConfiguration) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -100,6 +148,7 @@ bool AlsaOutput::Open() {
       return false;
     }
   }
+  if (!ConfigurationIsReadable()) return false;
   AlsaPcm* pcm = nullptr;
   if (library_->pcm_open(&pcm, "default", kStreamPlayback, kOpenNonBlocking) < 0) return false;
   if (library_->pcm_set_params(pcm, kFormatS16LE, kAccessRwInterleaved, 1, SquareSynth::kSampleRate,

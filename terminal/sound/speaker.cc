@@ -6,11 +6,17 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "terminal/sound/alsa_output.h"
+#include "terminal/sound/square_synth.h"
 
 namespace pickadoro {
 namespace {
@@ -25,36 +31,125 @@ constexpr double kDropAfter = 0.5;
 constexpr double kCatchUp = 0.03;
 // How long to wait for room in a full device buffer.
 constexpr double kRetryFull = 0.005;
-// After the device failed to open, tones are silent for this long before it is tried again.
-constexpr double kRetryOpen = 5.0;
-// Suspend waits at most this long for the thread to close the device.
-constexpr std::chrono::milliseconds kSuspendWait{500};
+// A device that takes nothing for this long, or needs this many recoveries in a
+// row, has failed: waiting on it would cost the processor and play nothing.
+constexpr double kFullTooLong = 1.0;
+constexpr int kRecoveriesTooMany = 8;
+// After a failure, tones are silent for a pause before the device is tried
+// again; the pause doubles with every failure in a row, up to the cap.
+constexpr double kFirstRetry = 0.5;
+constexpr double kLongestRetry = 30.0;
 
-double MonotonicNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+class MonotonicClock final : public SpeakerClock {
+ public:
+  double Now() override {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  }
+  void WaitUntil(std::unique_lock<std::mutex>& lock, double deadline) override {
+    if (!std::isfinite(deadline)) {
+      wake_.wait(lock);
+      return;
+    }
+    double left = deadline - Now();
+    if (left > 0) wake_.wait_for(lock, std::chrono::duration<double>(left));
+  }
+  void Notify() override { wake_.notify_all(); }
+
+ private:
+  std::condition_variable_any wake_;
+};
 
 }  // namespace
 
-Speaker::Speaker() : Speaker("libasound.so.2") {}
+std::shared_ptr<SpeakerClock> MonotonicSpeakerClock() { return std::make_shared<MonotonicClock>(); }
 
-Speaker::Speaker(std::string library_name) : library_name_(std::move(library_name)) {}
+// Everything the owner and the audio thread share. The audio thread holds it
+// by a shared pointer of its own, so it stays valid for a thread that outlives
+// the Speaker.
+class Speaker::Core {
+ public:
+  Core(std::shared_ptr<SpeakerClock> clock, std::string library_name)
+      : clock_(std::move(clock)), library_name_(std::move(library_name)) {}
+
+  void Run();
+
+  const std::shared_ptr<SpeakerClock> clock_;
+  const std::string library_name_;
+  std::atomic<SpeakerOutput> output_{SpeakerOutput::kNotTried};
+  std::atomic<SpeakerDevice> device_shown_{SpeakerDevice::kClosed};
+
+  // Guarded by mutex_. A change to these is followed by clock_->Notify().
+  std::mutex mutex_;
+  SquareSynth synth_;
+  bool quit_ = false;
+  bool suspended_ = false;
+  bool thread_failed_ = false;
+  bool finished_ = false;  // the audio thread has released everything and returns
+  bool streaming_ = false;
+  enum class Device { kClosed, kPrepared, kRunning, kDropped } device_ = Device::kClosed;
+  bool opening_ = false;      // the thread is opening the device, outside the lock
+  double origin_ = 0;         // the time of the stream's frame 0
+  std::int64_t frames_ = 0;   // frames rendered since the origin
+  double retry_at_ = -1e300;  // no attempt to open the device before this time
+  double retry_pause_ = kFirstRetry;
+
+  double position() const {
+    return origin_ + static_cast<double>(frames_) / SquareSynth::kSampleRate;
+  }
+
+ private:
+  // One step of a running stream; false once the schedule and its tail are written.
+  bool StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& out);
+  bool StartStream(std::unique_lock<std::mutex>& lock, AlsaOutput& out, double now);
+  void CloseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& out);
+  // Closes the device at once, dropping what is not yet written.
+  void ReleaseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& out);
+  // The device failed: silence until the next attempt, which comes later each time.
+  void Fail();
+  void SetDevice(Device device);
+  void WaitFor(std::unique_lock<std::mutex>& lock, double seconds);
+
+  // The audio thread's own.
+  std::vector<std::int16_t> pending_;  // rendered, not yet taken by the device
+  std::size_t pending_done_ = 0;
+  double pending_time_ = 0;
+  double lead_ = 0.05;
+  double full_since_ = -1;  // when the device last had room, while it has none
+  int recoveries_ = 0;      // in a row, without a write in between
+};
+
+Speaker::Speaker() : Speaker(MonotonicSpeakerClock()) {}
+
+Speaker::Speaker(std::shared_ptr<SpeakerClock> clock, std::string library_name)
+    : core_(std::make_shared<Core>(std::move(clock), std::move(library_name))) {}
 
 Speaker::~Speaker() {
-  {
-    std::lock_guard lock(mutex_);
-    quit_ = true;
+  SpeakerClock& clock = *core_->clock_;
+  std::unique_lock lock(core_->mutex_);
+  core_->quit_ = true;
+  clock.Notify();
+  if (!thread_.joinable()) return;
+  double deadline = clock.Now() + kQuitWait;
+  while (!core_->finished_ && clock.Now() < deadline) clock.WaitUntil(lock, deadline);
+  bool finished = core_->finished_;
+  lock.unlock();
+  if (finished) {
+    thread_.join();  // it only returns now
+  } else {
+    thread_.detach();
   }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
 }
 
+SpeakerOutput Speaker::output() const { return core_->output_.load(); }
+
+SpeakerDevice Speaker::device() const { return core_->device_shown_.load(); }
+
 void Speaker::PlayTone(double start, double frequency, double sounding) {
-  std::unique_lock lock(mutex_);
-  if (thread_failed_ || quit_) return;
-  synth_.Add({start, frequency, sounding});
+  std::unique_lock lock(core_->mutex_);
+  if (core_->thread_failed_ || core_->quit_) return;
+  core_->synth_.Add({start, frequency, sounding});
   if (!thread_.joinable()) {
     // The audio thread blocks every signal (it inherits the mask), so that the
     // program's signals reach the main thread and never interrupt ALSA calls.
@@ -63,130 +158,146 @@ void Speaker::PlayTone(double start, double frequency, double sounding) {
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
     try {
-      thread_ = std::thread([this] { Run(); });
+      thread_ = std::thread([core = core_] { core->Run(); });
     } catch (...) {
-      thread_failed_ = true;
-      synth_.Clear();
-      output_ = SpeakerOutput::kFailed;
+      core_->thread_failed_ = true;
+      core_->synth_.Clear();
+      core_->output_ = SpeakerOutput::kFailed;
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (thread_failed_) return;
+    if (core_->thread_failed_) return;
   }
   lock.unlock();
-  wake_.notify_one();
+  core_->clock_->Notify();
 }
 
 void Speaker::Stop() {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(core_->mutex_);
     // What is rendered already sounds on (at most the device's buffer); the rest fades.
-    if (streaming_) {
-      synth_.CutAt(position());
+    if (core_->streaming_) {
+      core_->synth_.CutAt(core_->position());
     } else {
-      synth_.Clear();
+      core_->synth_.Clear();
     }
   }
-  wake_.notify_one();
+  core_->clock_->Notify();
 }
 
 void Speaker::Suspend() {
-  std::unique_lock lock(mutex_);
-  suspended_ = true;
+  SpeakerClock& clock = *core_->clock_;
+  std::unique_lock lock(core_->mutex_);
+  core_->suspended_ = true;
   if (!thread_.joinable()) return;
-  wake_.notify_one();
-  settled_.wait_for(lock, kSuspendWait, [this] { return device_ == Device::kClosed && !opening_; });
+  clock.Notify();
+  double deadline = clock.Now() + kSuspendWait;
+  auto settled = [&] {
+    return core_->finished_ || (core_->device_ == Core::Device::kClosed && !core_->opening_);
+  };
+  while (!settled() && clock.Now() < deadline) clock.WaitUntil(lock, deadline);
 }
 
 void Speaker::Resume() {
   {
-    std::lock_guard lock(mutex_);
-    suspended_ = false;
+    std::lock_guard lock(core_->mutex_);
+    core_->suspended_ = false;
   }
-  wake_.notify_one();
+  core_->clock_->Notify();
 }
 
-double Speaker::position() const {
-  return origin_ + static_cast<double>(frames_) / SquareSynth::kSampleRate;
+void Speaker::Core::WaitFor(std::unique_lock<std::mutex>& lock, double seconds) {
+  clock_->WaitUntil(lock, clock_->Now() + std::max(seconds, 0.0005));
 }
 
-void Speaker::WaitFor(std::unique_lock<std::mutex>& lock, double seconds) {
-  wake_.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0005)));
+void Speaker::Core::SetDevice(Device device) {
+  device_ = device;
+  device_shown_ = device == Device::kClosed    ? SpeakerDevice::kClosed
+                  : device == Device::kRunning ? SpeakerDevice::kRunning
+                                               : SpeakerDevice::kOpen;
+  clock_->Notify();
 }
 
-void Speaker::Run() {
-  AlsaOutput out(library_name_);
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    bool leaving = quit_ || suspended_;
-    if (leaving) {
+void Speaker::Core::Fail() {
+  output_ = SpeakerOutput::kFailed;
+  retry_at_ = clock_->Now() + retry_pause_;
+  retry_pause_ = std::min(retry_pause_ * 2, kLongestRetry);
+  synth_.Clear();
+}
+
+void Speaker::Core::Run() {
+  {
+    AlsaOutput out(library_name_);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      bool leaving = quit_ || suspended_;
+      if (leaving) {
+        if (streaming_) {
+          synth_.CutAt(position());
+        } else {
+          synth_.Clear();
+        }
+      }
       if (streaming_) {
-        synth_.CutAt(position());
-      } else {
+        if (!StreamStep(lock, out)) streaming_ = false;
+        continue;
+      }
+      if (leaving) {
+        CloseDevice(lock, out);
+        if (quit_) break;
+        while (suspended_ && !quit_) clock_->WaitUntil(lock, SpeakerClock::kForever);
+        continue;
+      }
+      double now = clock_->Now();
+      synth_.Forget(now);
+      if (synth_.empty()) {
+        if (device_ != Device::kRunning) {
+          clock_->WaitUntil(lock, SpeakerClock::kForever);
+          continue;
+        }
+        // Quiet: the device plays out the tail and runs dry. Stop it a little later,
+        // unless a tone comes first.
+        double drop_at = position() + kDropAfter;
+        if (now < drop_at) {
+          WaitFor(lock, drop_at - now);
+          continue;
+        }
+        lock.unlock();
+        out.Drop();
+        lock.lock();
+        SetDevice(Device::kDropped);
+        retry_pause_ = kFirstRetry;  // the device played a whole stream out
+        continue;
+      }
+      // Written to its end: the schedule empties once its last tone has ended by
+      // the clock; starting the stream again meanwhile would find nothing to write.
+      if (device_ == Device::kRunning && position() >= synth_.end() + kTail) {
+        WaitFor(lock, synth_.end() - now);
+        continue;
+      }
+      // Nothing needs to be written before the first tone is within the device's reach.
+      double first = synth_.first_start();
+      if (first > now + lead_) {
+        WaitFor(lock, first - lead_ - now);
+        continue;
+      }
+      if (StartStream(lock, out, now)) {
+        streaming_ = true;
+      } else if (out.library_missing()) {
+        thread_failed_ = true;
         synth_.Clear();
+        break;
       }
     }
-    if (streaming_) {
-      if (!StreamStep(lock, out)) streaming_ = false;
-      continue;
-    }
-    if (leaving) {
-      CloseDevice(lock, out);
-      if (quit_) break;
-      wake_.wait(lock, [this] { return quit_ || !suspended_; });
-      continue;
-    }
-    double now = MonotonicNow();
-    synth_.Forget(now);
-    if (synth_.empty()) {
-      if (device_ != Device::kRunning) {
-        wake_.wait(lock);
-        continue;
-      }
-      // Quiet: the device plays out the tail and runs dry. Stop it a little later,
-      // unless a tone comes first.
-      double drop_at = position() + kDropAfter;
-      if (now < drop_at) {
-        WaitFor(lock, drop_at - now);
-        continue;
-      }
-      lock.unlock();
-      out.Drop();
-      lock.lock();
-      device_ = Device::kDropped;
-      continue;
-    }
-    // Written to its end: the schedule empties once its last tone has ended by
-    // the clock; starting the stream again meanwhile would find nothing to write.
-    if (device_ == Device::kRunning && position() >= synth_.end() + kTail) {
-      WaitFor(lock, synth_.end() - now);
-      continue;
-    }
-    // Nothing needs to be written before the first tone is within the device's reach.
-    double first = synth_.first_start();
-    if (first > now + lead_) {
-      WaitFor(lock, first - lead_ - now);
-      continue;
-    }
-    if (StartStream(lock, out, now)) {
-      streaming_ = true;
-    } else if (out.library_missing()) {
-      thread_failed_ = true;
-      synth_.Clear();
-      break;
-    }
+    pending_.clear();
+    lock.unlock();
+    // `out` closes the device and unloads the library here, outside the lock.
   }
-  pending_.clear();
-  lock.unlock();
-  // `out` closes the device and unloads the library here, outside the lock.
+  std::lock_guard lock(mutex_);
+  finished_ = true;
+  clock_->Notify();
 }
 
-bool Speaker::StartStream(std::unique_lock<std::mutex>& lock, AlsaOutput& out, double now) {
-  auto fail = [&] {
-    output_ = SpeakerOutput::kFailed;
-    retry_at_ = MonotonicNow() + kRetryOpen;
-    synth_.Clear();
-    return false;
-  };
+bool Speaker::Core::StartStream(std::unique_lock<std::mutex>& lock, AlsaOutput& out, double now) {
   if (device_ == Device::kClosed) {
     if (now < retry_at_) {
       synth_.Clear();
@@ -197,13 +308,16 @@ bool Speaker::StartStream(std::unique_lock<std::mutex>& lock, AlsaOutput& out, d
     bool opened = out.Open();
     lock.lock();
     opening_ = false;
-    settled_.notify_all();
-    if (!opened) return fail();
+    clock_->Notify();
+    if (!opened) {
+      Fail();
+      return false;
+    }
     output_ = SpeakerOutput::kOpen;
     lead_ = out.buffer_seconds();
-    device_ = Device::kPrepared;
+    SetDevice(Device::kPrepared);
     // Opening takes a while: the clock has moved, and a request may have come.
-    now = MonotonicNow();
+    now = clock_->Now();
     if (quit_ || suspended_) return false;
   }
   bool restart = device_ == Device::kDropped || (device_ == Device::kRunning && now > position());
@@ -215,56 +329,63 @@ bool Speaker::StartStream(std::unique_lock<std::mutex>& lock, AlsaOutput& out, d
     bool prepared = out.Prepare();
     lock.lock();
     if (!prepared) {
-      lock.unlock();
-      out.Close();
-      lock.lock();
-      device_ = Device::kClosed;
-      return fail();
+      ReleaseDevice(lock, out);
+      Fail();
+      return false;
     }
-    device_ = Device::kPrepared;
-    now = MonotonicNow();
+    SetDevice(Device::kPrepared);
+    now = clock_->Now();
   }
   if (device_ == Device::kPrepared) {
     origin_ = synth_.empty() ? now : std::clamp(synth_.first_start(), now - kCatchUp, now);
     frames_ = 0;
     pending_.clear();
     pending_done_ = 0;
+    full_since_ = -1;
+    recoveries_ = 0;
   }
-  device_ = Device::kRunning;
+  SetDevice(Device::kRunning);
   return true;
 }
 
-bool Speaker::StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
+bool Speaker::Core::StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
   if (pending_done_ < pending_.size()) {
     std::span<const std::int16_t> rest(pending_.data() + pending_done_,
                                        pending_.size() - pending_done_);
     lock.unlock();
     AlsaOutput::WriteResult result = out.Write(rest);
     lock.lock();
+    double now = clock_->Now();
+    bool failed = false;
     switch (result.status) {
       case AlsaOutput::Status::kWritten:
         pending_done_ += result.frames;
+        recoveries_ = 0;
+        full_since_ = -1;
         if (pending_done_ < pending_.size()) WaitFor(lock, kRetryFull);
         return true;
       case AlsaOutput::Status::kFull:
-        WaitFor(lock, kRetryFull);
-        return true;
+        if (full_since_ < 0) full_since_ = now;
+        failed = now - full_since_ > kFullTooLong;
+        if (!failed) WaitFor(lock, kRetryFull);
+        break;
       case AlsaOutput::Status::kRecovered:
         // The device ran dry or was suspended; a stale chunk would only sound late.
-        if (pending_time_ < MonotonicNow() - kCatchUp) pending_done_ = pending_.size();
-        WaitFor(lock, kRetryFull / 5);  // a device that keeps failing must not spin
-        return true;
+        if (pending_time_ < now - kCatchUp) pending_done_ = pending_.size();
+        failed = ++recoveries_ > kRecoveriesTooMany;
+        if (!failed) WaitFor(lock, kRetryFull);
+        break;
       case AlsaOutput::Status::kFailed:
+        failed = true;
         break;
     }
+    if (!failed) return true;
     // A failed device has nothing left to play out.
     ReleaseDevice(lock, out);
-    output_ = SpeakerOutput::kFailed;
-    retry_at_ = MonotonicNow() + kRetryOpen;
-    synth_.Clear();
+    Fail();
     return false;
   }
-  double now = MonotonicNow();
+  double now = clock_->Now();
   double pos = position();
   if (pos < now - kCatchUp) {
     // The stream fell behind the clock (a stall): skip what can no longer be on time.
@@ -288,29 +409,24 @@ bool Speaker::StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
   return true;
 }
 
-void Speaker::CloseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
+void Speaker::Core::CloseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
   if (device_ == Device::kClosed) return;
   if (device_ == Device::kRunning) {
     // Let what was written play out: closing drops the device's buffer, and
     // cutting it mid-note would click.
     double until = position();
-    double now = MonotonicNow();
-    while (now < until) {
-      WaitFor(lock, until - now);
-      now = MonotonicNow();
-    }
+    while (clock_->Now() < until) clock_->WaitUntil(lock, until);
   }
   ReleaseDevice(lock, out);
 }
 
-void Speaker::ReleaseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
+void Speaker::Core::ReleaseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
   pending_.clear();
   pending_done_ = 0;
   lock.unlock();
   out.Close();
   lock.lock();
-  device_ = Device::kClosed;
-  settled_.notify_all();
+  SetDevice(Device::kClosed);
 }
 
 }  // namespace pickadoro

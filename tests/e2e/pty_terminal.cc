@@ -219,6 +219,7 @@ bool PtyTerminal::Drain() {
   for (;;) {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n > 0) {
+      last_output_ = Clock::now();
       vterm_input_write(vt_, buffer, static_cast<size_t>(n));
       bytes_received_ += static_cast<size_t>(n);
       continue;

@@ -79,8 +79,9 @@ class PtyTerminal {
   std::string Row(int row) const { return Text(row, 1, columns_); }
   // The whole screen, one line per row, for failure messages.
   std::string Dump() const;
-  // How many bytes of output the emulator has taken so far.
+  // How many bytes of output the emulator has taken so far, and when the last came.
   std::size_t bytes_received() const { return bytes_received_; }
+  std::chrono::steady_clock::time_point last_output() const { return last_output_; }
   bool alternate_screen() const { return alternate_screen_; }
   bool cursor_visible() const { return cursor_visible_; }
 
@@ -113,6 +114,7 @@ class PtyTerminal {
   std::optional<int> status_;
   bool output_ended_ = false;
   std::size_t bytes_received_ = 0;
+  std::chrono::steady_clock::time_point last_output_;
   int rows_;
   int columns_;
   termios initial_modes_{};

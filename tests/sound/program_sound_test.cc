@@ -1,7 +1,10 @@
 // The whole program in a pseudo-terminal, its sound captured by ALSA's file plugin.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -12,6 +15,7 @@
 namespace pickadoro {
 namespace {
 
+using e2e::DifferentModes;
 using e2e::LaunchOptions;
 using e2e::PtyTerminal;
 using testing::kRate;
@@ -58,6 +62,81 @@ TEST(ProgramSound, ARefusedKeyAtTheMenuSoundsTheErrorTone) {
   EXPECT_NEAR(segments[1].seconds(), 0.0875, 0.0005);
   EXPECT_NEAR(static_cast<double>(segments[1].last - segments[0].last) / kRate, 0.1, 0.0005);
 }
+
+// Whether a thread of the process waits in open() for a reader of a FIFO.
+bool WaitsForAFifoReader(pid_t pid) {
+  std::error_code error;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::string waits_in;
+    std::ifstream(task.path() / "wchan") >> waits_in;
+    if (waits_in == "wait_for_partner") return true;
+  }
+  return false;
+}
+
+// The program's goal is half a second; the bound leaves room for a loaded machine.
+#if PICKADORO_E2E_SANITIZED
+constexpr auto kQuitBound = std::chrono::milliseconds(3000);
+#else
+constexpr auto kQuitBound = std::chrono::milliseconds(1000);
+#endif
+
+struct WayOut {
+  const char* name;
+  enum class How { kKey, kSignal, kHangUp } how;
+  int status;
+};
+
+class StalledSoundDevice : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(StalledSoundDevice, NeverHoldsTheProgramAndTheTerminalComesBack) {
+  // ALSA's file plugin opens a FIFO that nobody reads: the open never returns.
+  testing::TempFolder folder;
+  const std::string fifo = folder.path() + "/sound.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string config = folder.path() + "/asound.conf";
+  std::ofstream(config) << "pcm.null { type null }\n"
+                        << "pcm.!default { type file slave.pcm null file \"" << fifo
+                        << "\" format raw }\n";
+
+  LaunchOptions options;
+  options.program = PICKADORO_BINARY;
+  options.environment.emplace_back("ALSA_CONFIG_PATH", config);
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(terminal.WaitForText(11, 27, "  Learn to Pickadoro   ")) << terminal.Dump();
+  terminal.Send("x");  // the error tone: the audio thread opens the device
+  ASSERT_TRUE(terminal.WaitFor([&] { return WaitsForAFifoReader(terminal.pid()); }))
+      << "the audio thread never reached the device";
+
+  auto asked = std::chrono::steady_clock::now();
+  switch (GetParam().how) {
+    case WayOut::How::kKey:
+      terminal.Send("q");
+      break;
+    case WayOut::How::kSignal:
+      terminal.Signal(SIGTERM);
+      break;
+    case WayOut::How::kHangUp:
+      terminal.HangUp();
+      break;
+  }
+  std::optional<int> status = terminal.WaitExit(kQuitBound);
+  ASSERT_TRUE(status) << "still running " << kQuitBound.count() << " ms later";
+  EXPECT_EQ(*status, GetParam().status);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, kQuitBound);
+  if (GetParam().how != WayOut::How::kHangUp) {
+    EXPECT_FALSE(terminal.alternate_screen());
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, StalledSoundDevice,
+                         ::testing::Values(WayOut{"Quit", WayOut::How::kKey, 0},
+                                           WayOut{"Sigterm", WayOut::How::kSignal, 143},
+                                           WayOut{"HangUp", WayOut::How::kHangUp, 129}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace pickadoro

@@ -94,10 +94,4 @@ WavSinkTest::WavSinkTest() : wav_path_(folder_.path() + "/out.wav") {
   env_.emplace("ALSA_CONFIG_PATH", config);
 }
 
-bool WavSinkTest::WaitForSeconds(double seconds) const {
-  return WaitFor(
-      [&] { return static_cast<double>(ReadWav(wav_path_).samples.size()) >= seconds * kRate; },
-      std::chrono::seconds(5));
-}
-
 }  // namespace pickadoro::testing

@@ -1,5 +1,5 @@
 // What the speaker tests share: a temporary folder, an ALSA that writes a WAV
-// file, captured output and bounded polling waits.
+// file, captured output, and a bounded polling wait for the whole program's tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,8 @@
 
 namespace pickadoro::testing {
 
-// Polls until done() holds or the bound passes; whether it holds.
+// Polls until done() holds or the bound passes; whether it holds. For the whole
+// program in real time only: the speaker's own tests run on a virtual clock.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound);
 
 class TempFolder {
@@ -62,8 +63,6 @@ class WavSinkTest : public ::testing::Test {
  protected:
   WavSinkTest();
   const std::string& wav_path() const { return wav_path_; }
-  // Waits until the WAV file holds this much sound (bounded).
-  bool WaitForSeconds(double seconds) const;
 
  private:
   TempFolder folder_;

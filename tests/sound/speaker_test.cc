@@ -1,22 +1,20 @@
-// The speaker through real ALSA without a sound card: its default device writes a WAV file.
+// The speaker through real ALSA without a sound card (its default device writes a
+// WAV file), on a virtual clock: every state change is reached by moving time.
 #include "terminal/sound/speaker.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "sound_fixture.h"
+#include "terminal/sound/square_synth.h"
+#include "virtual_clock.h"
 #include "wave_analysis.h"
 
 namespace pickadoro {
@@ -25,28 +23,35 @@ namespace {
 using testing::kRate;
 using testing::ReadWav;
 using testing::SoundingSegments;
+using testing::VirtualClock;
 
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+// The audio thread, and the owner's thread while it waits in the speaker.
+constexpr int kBothThreads = 2;
 
-class SpeakerToWav : public testing::WavSinkTest {};
+class SpeakerOnVirtualTime : public testing::WavSinkTest {
+ protected:
+  void Destroy() {
+    clock_->RunAlongside([&] { speaker_.reset(); }, kBothThreads);
+  }
+  // Moves time on to `time` and checks the audio thread came back to wait.
+  void AdvanceTo(double time) {
+    ASSERT_TRUE(clock_->AdvanceTo(time)) << "the audio thread is busy";
+  }
 
-TEST_F(SpeakerToWav, PlaysTheErrorToneOnTime) {
-  std::optional<Speaker> speaker(std::in_place);
-  EXPECT_EQ(speaker->output(), SpeakerOutput::kNotTried);
-  // O3 A then O3 F, each sounding 7/8 of a twentieth note; a little ahead, so
-  // that the device is open when the first note starts.
-  const double start = Now() + 0.05;
-  speaker->PlayTone(start, 880, 0.0875);
-  speaker->PlayTone(start + 0.1, 698.5, 0.0875);
-  // The stream runs up to about 50 ms ahead of the clock; by the time the
-  // file holds the end of the second note, the device has long been open.
-  ASSERT_TRUE(WaitForSeconds(0.2 + 0.05)) << "the WAV file did not grow";
-  EXPECT_TRUE(speaker->available());
-  speaker.reset();
+  std::shared_ptr<VirtualClock> clock_ = std::make_shared<VirtualClock>();
+  std::optional<Speaker> speaker_{std::in_place, clock_};
+};
+
+TEST_F(SpeakerOnVirtualTime, PlaysTheErrorToneOnTime) {
+  EXPECT_EQ(speaker_->output(), SpeakerOutput::kNotTried);
+  EXPECT_EQ(speaker_->device(), SpeakerDevice::kClosed);
+  // O3 A then O3 F, each sounding 7/8 of a twentieth note.
+  const double start = clock_->Now() + 0.05;
+  speaker_->PlayTone(start, 880, 0.0875);
+  speaker_->PlayTone(start + 0.1, 698.5, 0.0875);
+  AdvanceTo(start + 0.3);
+  EXPECT_TRUE(speaker_->available());
+  Destroy();
 
   auto wav = ReadWav(wav_path());
   ASSERT_TRUE(wav.complete);
@@ -62,36 +67,62 @@ TEST_F(SpeakerToWav, PlaysTheErrorToneOnTime) {
   EXPECT_NEAR(static_cast<double>(segments[1].first - segments[0].first) / kRate, 0.1, 0.0005);
 }
 
-TEST_F(SpeakerToWav, NeverWritesFarAheadOfTheClock) {
+TEST_F(SpeakerOnVirtualTime, NeverWritesFarAheadOfTheClock) {
   // A null device takes samples as fast as they come; the stream must still
   // follow the clock, or notes would be written (and heard) early.
-  Speaker speaker;
-  const double begin = Now();
-  speaker.PlayTone(begin, 440, 0.6);
-  double written = 0;
-  bool done = testing::WaitFor(
-      [&] {
-        written = static_cast<double>(ReadWav(wav_path()).samples.size()) / kRate;
-        // The device's buffer (about 50 ms), a chunk, and room for a slow poll.
-        EXPECT_LE(written, Now() - begin + 0.1);
-        return written >= 0.6;
-      },
-      std::chrono::seconds(5));
-  EXPECT_TRUE(done) << written << " s written";
+  const double begin = clock_->Now();
+  speaker_->PlayTone(begin, 440, 0.6);
+  for (int step = 0; step < 80; ++step) {
+    const double t = begin + step * 0.01;
+    AdvanceTo(t);
+    double written = static_cast<double>(ReadWav(wav_path()).samples.size()) / kRate;
+    // The device's buffer (about 50 ms) and one chunk.
+    ASSERT_LE(written, t - begin + 0.07) << "at " << t - begin << " s";
+  }
+  Destroy();
+  auto segments = SoundingSegments(ReadWav(wav_path()).samples);
+  ASSERT_EQ(segments.size(), 1u);
+  EXPECT_NEAR(segments[0].seconds(), 0.6, 0.0005);
 }
 
-TEST_F(SpeakerToWav, StopFadesOutAndTheFileIsClosed) {
-  std::optional<Speaker> speaker(std::in_place);
-  speaker->PlayTone(Now(), 440, 2.0);
-  ASSERT_TRUE(WaitForSeconds(0.2));
-  speaker->Stop();
-  speaker.reset();
+TEST_F(SpeakerOnVirtualTime, AQuietSpellDropsTheStreamAndTheNextToneStartsOnTime) {
+  const double begin = clock_->Now();
+  speaker_->PlayTone(begin, 440, 0.1);
+  AdvanceTo(begin + 0.05);
+  EXPECT_EQ(speaker_->device(), SpeakerDevice::kRunning);
+  // The tone, its tail and the device's buffer are over; the stream waits half a second.
+  AdvanceTo(begin + 0.6);
+  EXPECT_EQ(speaker_->device(), SpeakerDevice::kRunning);
+  AdvanceTo(begin + 1.0);
+  EXPECT_EQ(speaker_->device(), SpeakerDevice::kOpen) << "the quiet stream was not dropped";
 
+  speaker_->PlayTone(begin + 1.5, 880, 0.1);
+  AdvanceTo(begin + 1.55);
+  EXPECT_EQ(speaker_->device(), SpeakerDevice::kRunning);
+  AdvanceTo(begin + 2.0);
+  Destroy();
+  auto segments = SoundingSegments(ReadWav(wav_path()).samples);
+  ASSERT_EQ(segments.size(), 2u);
+  EXPECT_NEAR(segments[1].frequency, 880, 8.8);
+  // Whole: the device was only prepared again, in time for the tone.
+  EXPECT_NEAR(segments[1].seconds(), 0.1, 0.0005);
+}
+
+TEST_F(SpeakerOnVirtualTime, AtTheEndWhatWasWrittenPlaysOutThenTheDeviceCloses) {
+  const double begin = clock_->Now();
+  speaker_->PlayTone(begin, 440, 2.0);
+  AdvanceTo(begin + 0.3);
+  Destroy();
+  // The device was closed only once the clock reached the end of what it held,
+  // and well within the bound of the wait for it.
+  const double closed = clock_->Now();
   auto wav = ReadWav(wav_path());
   ASSERT_TRUE(wav.complete);
   auto segments = SoundingSegments(wav.samples);
   ASSERT_EQ(segments.size(), 1u);
-  EXPECT_LT(segments[0].seconds(), 0.5);
+  EXPECT_GE(closed - begin, segments[0].seconds());
+  EXPECT_LT(closed - begin, 0.3 + Speaker::kQuitWait);
+  EXPECT_GT(segments[0].seconds(), 0.3);
   // The end is a fade, not a cut: the last millisecond is well below full level.
   int peak = 0;
   for (std::size_t i = segments[0].last - kRate / 1000; i < segments[0].last; ++i) {
@@ -100,11 +131,11 @@ TEST_F(SpeakerToWav, StopFadesOutAndTheFileIsClosed) {
   EXPECT_LT(peak, SquareSynth::kLevel * 0.7);
 }
 
-TEST_F(SpeakerToWav, SuspendClosesTheDeviceAndResumeOpensItAgain) {
-  Speaker speaker;
-  speaker.PlayTone(Now(), 440, 0.05);
-  ASSERT_TRUE(WaitForSeconds(0.05));
-  speaker.Suspend();
+TEST_F(SpeakerOnVirtualTime, SuspendClosesTheDeviceAndResumeOpensItAgain) {
+  speaker_->PlayTone(clock_->Now(), 440, 0.05);
+  AdvanceTo(clock_->Now() + 0.05);
+  clock_->RunAlongside([&] { speaker_->Suspend(); }, kBothThreads);
+  EXPECT_EQ(speaker_->device(), SpeakerDevice::kClosed);
   // Closed: the file plugin has written its final header.
   auto first = ReadWav(wav_path());
   ASSERT_TRUE(first.complete);
@@ -112,23 +143,74 @@ TEST_F(SpeakerToWav, SuspendClosesTheDeviceAndResumeOpensItAgain) {
   ASSERT_EQ(segments.size(), 1u);
   EXPECT_NEAR(segments[0].frequency, 440, 4.4);
 
-  speaker.Resume();
+  speaker_->Resume();
   std::filesystem::remove(wav_path());
-  speaker.PlayTone(Now(), 880, 0.05);
-  ASSERT_TRUE(WaitForSeconds(0.05)) << "no sound after Resume";
-  speaker.Suspend();
+  speaker_->PlayTone(clock_->Now(), 880, 0.05);
+  AdvanceTo(clock_->Now() + 0.1);
+  EXPECT_TRUE(speaker_->available());
+  clock_->RunAlongside([&] { speaker_->Suspend(); }, kBothThreads);
   auto second = ReadWav(wav_path());
   ASSERT_TRUE(second.complete);
   segments = SoundingSegments(second.samples);
   ASSERT_EQ(segments.size(), 1u);
   EXPECT_NEAR(segments[0].frequency, 880, 8.8);
-  EXPECT_TRUE(speaker.available());
 }
+
+// A set-up that fails is tried again with later tones, after pauses of 0.5,
+// 1, 2, 4, 8, 16 and then 30 s: attempts at 0, 0.5, 1.5, 3.5, 7.5, 15.5,
+// 31.5, 61.5, 91.5 s, seven in the first minute, two a minute after that.
+struct Recovery {
+  const char* name;
+  double fixed;    // when the device becomes usable
+  double attempt;  // the first attempt after that, which opens it
+};
+
+class SpeakerBackOff : public ::testing::TestWithParam<Recovery> {};
+
+TEST_P(SpeakerBackOff, TriesAFailedDeviceAgainAfterLongerAndLongerPauses) {
+  testing::TempFolder folder;
+  const std::string config = folder.path() + "/asound.conf";
+  std::ofstream(config) << "pcm.!default { type hw card 7 }\n";
+  testing::ScopedEnv env("ALSA_CONFIG_PATH", config);
+  auto clock = std::make_shared<VirtualClock>();
+  std::optional<Speaker> speaker(std::in_place, clock);
+
+  // A tone every tenth of a second, each a chance to try the device.
+  const double begin = clock->Now();
+  const double step = 0.1;
+  for (int i = 0;; ++i) {
+    const double t = begin + i * step;
+    if (i > 0) {
+      ASSERT_TRUE(clock->AdvanceTo(t));
+    }
+    if (std::abs(t - begin - GetParam().fixed) < step / 2) {
+      // A new file, as ALSA notices a changed configuration by its inode and
+      // its time in whole seconds.
+      std::ofstream(config + ".new") << testing::WavSinkConfig(folder.path() + "/out.wav");
+      std::filesystem::rename(config + ".new", config);
+    }
+    speaker->PlayTone(t, 440, 0.01);
+    ASSERT_TRUE(clock->Settle());
+    bool opens = t - begin > GetParam().attempt - step / 2;
+    ASSERT_EQ(speaker->output(), opens ? SpeakerOutput::kOpen : SpeakerOutput::kFailed)
+        << "at " << t - begin << " s";
+    if (opens) break;
+  }
+  clock->RunAlongside([&] { speaker.reset(); }, kBothThreads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, SpeakerBackOff,
+    ::testing::Values(Recovery{"FirstPause", 0.2, 0.5}, Recovery{"SecondPause", 1.0, 1.5},
+                      Recovery{"FourthPause", 4.0, 7.5}, Recovery{"SixthPause", 20.0, 31.5},
+                      Recovery{"CappedPause", 40.0, 61.5}, Recovery{"CappedAgain", 70.0, 91.5}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Without a working ALSA the speaker is silent, and silent on the terminal too.
 struct Unusable {
   const char* name;
-  const char* config;  // nullptr: no configuration file at all
+  enum class Kind { kText, kMissing, kPath, kFifo } kind = Kind::kText;
+  const char* config = "";  // the file's text, or the path for kPath
   const char* library = "libasound.so.2";
 };
 
@@ -137,31 +219,50 @@ class SpeakerWithoutAlsa : public ::testing::TestWithParam<Unusable> {};
 TEST_P(SpeakerWithoutAlsa, StaysSilentAndPrintsNothing) {
   testing::TempFolder folder;
   std::string config = folder.path() + "/asound.conf";
-  if (GetParam().config != nullptr) std::ofstream(config) << GetParam().config;
+  switch (GetParam().kind) {
+    case Unusable::Kind::kText:
+      std::ofstream(config) << GetParam().config;
+      break;
+    case Unusable::Kind::kMissing:
+      break;
+    case Unusable::Kind::kPath:
+      config = GetParam().config;
+      break;
+    case Unusable::Kind::kFifo:
+      ASSERT_EQ(mkfifo(config.c_str(), 0600), 0);
+      break;
+  }
   testing::ScopedEnv env("ALSA_CONFIG_PATH", config);
   testing::CapturedOutput captured(folder.path() + "/printed");
   {
-    Speaker speaker(GetParam().library);
-    speaker.PlayTone(Now(), 440, 0.1);
-    speaker.PlayTone(Now() + 0.1, 880, 0.1);
-    EXPECT_TRUE(testing::WaitFor([&] { return speaker.output() != SpeakerOutput::kNotTried; },
-                                 std::chrono::seconds(5)));
-    EXPECT_EQ(speaker.output(), SpeakerOutput::kFailed);
-    EXPECT_FALSE(speaker.available());
-    speaker.Suspend();
-    speaker.Resume();
-    speaker.PlayTone(Now(), 440, 0.1);
-    speaker.Stop();
+    auto clock = std::make_shared<VirtualClock>();
+    std::optional<Speaker> speaker(std::in_place, clock, GetParam().library);
+    speaker->PlayTone(clock->Now(), 440, 0.1);
+    speaker->PlayTone(clock->Now() + 0.1, 880, 0.1);
+    // The audio thread waits again, or has ended for want of a library.
+    EXPECT_TRUE(clock->Settle(1, [&] { return speaker->output() != SpeakerOutput::kNotTried; }));
+    EXPECT_EQ(speaker->output(), SpeakerOutput::kFailed);
+    EXPECT_FALSE(speaker->available());
+    speaker->Suspend();
+    speaker->Resume();
+    speaker->PlayTone(clock->Now(), 440, 0.1);
+    speaker->Stop();
+    clock->RunAlongside([&] { speaker.reset(); }, kBothThreads);
   }
   EXPECT_EQ(captured.Finish(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Configurations, SpeakerWithoutAlsa,
-    ::testing::Values(Unusable{"EmptyConfig", ""}, Unusable{"MissingConfig", nullptr},
-                      Unusable{"BrokenConfig", "pcm.!default { type nosuchplugin \"unclosed"},
-                      Unusable{"DeviceOnNoCard", "pcm.!default { type hw card 7 }"},
-                      Unusable{"NoLibrary", "", "libasound-absent.so.2"}),
+    ::testing::Values(Unusable{"EmptyConfig"}, Unusable{"MissingConfig", Unusable::Kind::kMissing},
+                      Unusable{"BrokenConfig", Unusable::Kind::kText,
+                               "pcm.!default { type nosuchplugin \"unclosed"},
+                      Unusable{"DeviceOnNoCard", Unusable::Kind::kText,
+                               "pcm.!default { type hw card 7 }"},
+                      // Read to its end before anything opens: neither may keep the thread busy.
+                      Unusable{"ConfigThatNeverEnds", Unusable::Kind::kPath, "/dev/zero"},
+                      Unusable{"ConfigIsAFifo", Unusable::Kind::kFifo},
+                      Unusable{"NoLibrary", Unusable::Kind::kText, "", "libasound-absent.so.2"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
