@@ -43,7 +43,7 @@ Answer AskSameBet(Console& console) {
     if (key == "Y" || key == "y") return Answer::kYes;
     if (key == "N" || key == "n") return Answer::kNo;
     // Arrows included: the strip does not scroll here.
-    console.PlayTune(kErrorTone);
+    console.PlayErrorTone();
   }
 }
 

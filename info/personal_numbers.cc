@@ -49,7 +49,7 @@ int AskPickCount(Console& console) {
     const double pick_count = NumberValue(count_text);
     if (pick_count >= 1 && pick_count <= 15) return static_cast<int>(pick_count);
 
-    console.PlayTune(kErrorTone);
+    console.PlayErrorTone();
     console.SetColors(kKeep, 1);
     console.ClearScreen();
     DrawWindow(console, 9, 6, 11, 74, 0, 11);
@@ -108,7 +108,7 @@ void PickPersonalNumbers(Console& console) {
   for (;;) {
     const std::string key = WaitForKey(console);
     if (key == keys::kEsc || key == "q" || key == "Q") return;
-    console.PlayTune(kErrorTone);
+    console.PlayErrorTone();
   }
 }
 

@@ -77,7 +77,7 @@ void ShowWinChart(Console& console) {
     if (key.empty()) continue;
     if (key == keys::kEsc || key == "q" || key == "Q") return;
     if (key == keys::kUp || key == "8") {
-      if (view_top == 0) console.PlayTune(kErrorTone);
+      if (view_top == 0) console.PlayErrorTone();
       if (view_top > 1) {
         --view_top;
         DrawPage(console, chart, view_top);
@@ -91,7 +91,7 @@ void ShowWinChart(Console& console) {
       DrawPage(console, chart, view_top);
     } else {
       // At the last view top every key but the ways out and Up is refused, Down included.
-      console.PlayTune(kErrorTone);
+      console.PlayErrorTone();
     }
   }
 }

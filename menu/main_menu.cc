@@ -75,7 +75,7 @@ void ChooseEntry(Console& console) {
     } else if (key == keys::kEnter) {
       return;
     } else {
-      console.PlayTune(kErrorTone);
+      console.PlayErrorTone();
     }
   }
 }
