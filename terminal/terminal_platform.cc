@@ -89,7 +89,8 @@ std::string TerminalPlatform::ReadKey() {
     std::string key =
         DecodeKey(result == KEY_CODE_YES ? InputKind::kKeyCode : InputKind::kCharacter,
                   static_cast<std::uint32_t>(value));
-    if (!key.empty()) return key;
+    // Keys typed while the screen cannot be seen are dropped, never held for later.
+    if (!key.empty() && presenter_.fits()) return key;
   }
 }
 

@@ -192,6 +192,28 @@ TEST(Keys, TheKeypadWorksAtTheMenuInTheViewerAndInThePicker) {
   }
 }
 
+// Keys typed while the "too small" notice is up never run when the window grows.
+TEST(Keys, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
+  PtyTerminal terminal(Program());
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.Resize(25, 79);
+  ASSERT_TRUE(terminal.WaitFor([&] {
+    return terminal.Dump().find("The terminal is too small.") != std::string::npos;
+  })) << terminal.Dump();
+  terminal.SendKey(VTERM_KEY_DOWN);
+  terminal.Send("\x1bOr");
+  terminal.SendKey(VTERM_KEY_ENTER);
+  // Let the program read them while it is small.
+  terminal.WaitFor([] { return false; }, 200ms);
+  terminal.Resize(25, 80);
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.WaitFor([] { return false; }, 300ms);
+  EXPECT_TRUE(MenuShows(terminal, 1, 0, 0, 0ms)) << terminal.Dump();
+  // Keys typed once it can be seen count again.
+  terminal.SendKey(VTERM_KEY_DOWN);
+  EXPECT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+}
+
 #if PICKADORO_E2E_SANITIZED
 constexpr std::chrono::milliseconds kAnswered = 2s;
 #else
