@@ -185,6 +185,16 @@ TEST(StyleFor, PcColoursBlinkAndBackgroundsOnSixteenEightAndNoColourTerminals) {
       {15, 13, 0, {COLOR_WHITE, COLOR_MAGENTA, true, false, true}},
       {0, 5, 0, {COLOR_BLACK, COLOR_MAGENTA, false, false, true}},
       {15, 11, 0, {COLOR_WHITE, COLOR_CYAN, true, false, false}},
+      // The board's cells without colours: plain, marked, drawn miss, hit, and under the cursor.
+      {0, 7, 0, {COLOR_BLACK, COLOR_WHITE, false, false, false, false}},
+      {12, 7, 0, {COLOR_RED, COLOR_WHITE, true, false, false, true}},
+      {14, 7, 0, {COLOR_YELLOW, COLOR_WHITE, true, false, false, false}},
+      {16 + 12, 7, 0, {COLOR_RED, COLOR_WHITE, true, true, true, true}},
+      {0, 13, 0, {COLOR_BLACK, COLOR_MAGENTA, false, false, true, false}},
+      {12, 13, 0, {COLOR_RED, COLOR_MAGENTA, true, false, true, true}},
+      // With colours, light red is never underlined, nor a blinking one reversed.
+      {16 + 12, 7, 8, {COLOR_RED, COLOR_WHITE, true, true, false, false}},
+      {12, 7, 16, {8 + COLOR_RED, COLOR_WHITE, false, false, false, false}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StyleFor(c.fg, c.bg, c.colors), c.style)
