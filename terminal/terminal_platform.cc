@@ -62,8 +62,11 @@ void TerminalPlatform::CheckSignals() {
   if (signals_.TakeStopRequest()) StopForCtrlZ();
   bool continued = signals_.TakeContinued();  // after a stop not our own: the shell may have drawn
   if (signals_.TakeResized() || continued) {
+    const bool was_hidden = !presenter_.fits();
     session_.FollowSize();
     presenter_.Repaint();
+    // Keys typed while the screen could not be seen and not read yet go too.
+    if (was_hidden && presenter_.fits()) flushinp();
   }
 }
 
