@@ -165,11 +165,18 @@ void Console::PlayTune(std::string_view music) {
     start += note.length;
   }
   tunes_end_ = start;
-  // Hold the program until the last note (or pause) begins; it sounds on.
-  if (last_start > platform_.Elapsed()) {
+  // Hold the program until the tune's own last note (or pause) begins; it sounds
+  // on. A one-note tune has nothing before its last note, so it never holds.
+  if (notes.size() > 1 && last_start > platform_.Elapsed()) {
     Present();
     platform_.SleepUntil(last_start);
   }
+}
+
+void Console::PlayErrorTone() {
+  if (platform_.Elapsed() < error_tone_end_) return;
+  PlayTune(kErrorTone);
+  error_tone_end_ = tunes_end_;
 }
 
 float Console::TimeOfDay() {

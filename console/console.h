@@ -64,9 +64,14 @@ class Console {
   void WakeAt(double elapsed);
 
   // --- tone generator ---
-  // Returns once every note and pause but the last has been played; the last
+  // Returns once every note and pause of this tune but the last has been played
+  // (a one-note tune at once, even behind a note that still sounds); the last
   // sounds on. Tunes queue behind what is still sounding.
   void PlayTune(std::string_view music);
+  // The error tone for a refused key. While an earlier error tone still sounds or
+  // waits in the queue, a refused key is silent and costs no time, so that a held
+  // or pasted run of refused keys never piles up tones and delays.
+  void PlayErrorTone();
 
   // --- clock ---
   float TimeOfDay();       // seconds since midnight, in hundredths
@@ -127,7 +132,8 @@ class Console {
   bool clock_read_ = false;
   std::optional<double> wake_at_;
   MusicState music_;
-  double tunes_end_ = 0;  // when the last queued note has run its full length
+  double tunes_end_ = 0;       // when the last queued note has run its full length
+  double error_tone_end_ = 0;  // when the last error tone played has run its full length
   Random random_;
   std::vector<std::string> search_path_{"."};
   std::string file_name_;

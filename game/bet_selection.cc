@@ -88,7 +88,7 @@ void SelectBet(Console& console, GameValues& values) {
       values.bet = StakeOnRow(row).dollars;
       return;
     } else {
-      console.PlayTune(kErrorTone);
+      console.PlayErrorTone();
     }
   }
 }

@@ -86,7 +86,7 @@ void MoveBoardCursor(Console& console, const GameValues& values, BoardCursor& cu
 bool Mark(Console& console, GameValues& values, const BoardCursor& cursor, int row) {
   const std::string entry = NumberEntry(cursor.number);
   if (HasEntry(values.picks, entry)) {
-    console.PlayTune(kErrorTone);
+    console.PlayErrorTone();
     return false;
   }
   console.SetColors(kMarked, kUnderCursor);

@@ -43,7 +43,7 @@ Answer AskSameBet(Console& console) {
   WriteSameBetPrompt(console);
   return AskYesNo(console, [&](const std::string& /*key*/) {
     // Arrows included: the strip does not scroll here.
-    console.PlayTune(kErrorTone);
+    console.PlayErrorTone();
     WriteSameBetPrompt(console);
   });
 }

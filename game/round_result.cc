@@ -82,7 +82,7 @@ Answer PlayAgain(Console& console, const std::string& chart, int position) {
       if (IsDown(key)) {
         ScrollStrip(console, chart, ++position);
       } else {
-        console.PlayTune(kErrorTone);
+        console.PlayErrorTone();
       }
     }
     // At the bottom every other key is silent, Down included.

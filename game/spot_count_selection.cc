@@ -111,7 +111,7 @@ void SelectSpotCount(Console& console, GameValues& values) {
       values.spot_count = row - 4;
       return;
     } else {
-      console.PlayTune(kErrorTone);
+      console.PlayErrorTone();
     }
   }
 }

@@ -45,7 +45,7 @@ int AskPickCount(Console& console) {
     const double pick_count = NumberValue(count_text);
     if (pick_count >= 1 && pick_count <= 15) return static_cast<int>(pick_count);
 
-    console.PlayTune(kErrorTone);
+    console.PlayErrorTone();
     console.SetColors(kKeep, Color::kBlue);
     console.ClearScreen();
     DrawWindow(console, kRefusalWindow, Color::kBlack, Color::kLightCyan);
@@ -93,7 +93,7 @@ void PickPersonalNumbers(Console& console) {
   for (;;) {
     const std::string key = WaitKey(console);
     if (IsExitKey(key)) return;
-    console.PlayTune(kErrorTone);
+    console.PlayErrorTone();
   }
 }
 

@@ -83,7 +83,7 @@ void ShowWinChart(Console& console) {
     const std::string key = WaitKey(console);
     if (IsExitKey(key)) return;
     if (IsUp(key)) {
-      if (view_top == 0) console.PlayTune(kErrorTone);
+      if (view_top == 0) console.PlayErrorTone();
       if (view_top > 1) {
         --view_top;
         DrawPage(console, chart, view_top);
@@ -97,7 +97,7 @@ void ShowWinChart(Console& console) {
       DrawPage(console, chart, view_top);
     } else {
       // At the last view top every key but the ways out and Up is refused, Down included.
-      console.PlayTune(kErrorTone);
+      console.PlayErrorTone();
     }
   }
 }

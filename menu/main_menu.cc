@@ -78,7 +78,7 @@ void ChooseEntry(Console& console) {
     } else if (key == keys::kEnter) {
       return;
     } else {
-      console.PlayTune(kErrorTone);
+      console.PlayErrorTone();
     }
   }
 }

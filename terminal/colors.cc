@@ -4,7 +4,8 @@
 namespace pickadoro {
 namespace {
 
-constexpr int kMagenta = 5;  // the PC's, behind every highlight bar
+constexpr int kMagenta = 5;    // the PC's, behind every highlight bar
+constexpr int kLightRed = 12;  // the player's own numbers
 
 }  // namespace
 
@@ -28,7 +29,10 @@ CursesStyle StyleFor(int foreground, int background, int terminal_colors) {
     }
   }
   style.background = CursesColor(background & 7);
-  style.reverse = terminal_colors < 8 && (background & 7) == kMagenta;
+  if (terminal_colors < 8) {
+    style.underline = fg == kLightRed;
+    style.reverse = style.blink || (background & 7) == kMagenta;
+  }
   return style;
 }
 

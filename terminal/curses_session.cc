@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <clocale>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,29 +19,21 @@
 
 #include "terminal/signals.h"
 
+#include "terminal/key_decoder.h"
+
 namespace pickadoro {
 namespace {
 
 // A lone Esc must reach the program well within 50 ms.
 constexpr int kEscDelayMs = 25;
 
-// Cursor keys come as ESC O x in the keypad mode curses asks for, but as ESC [ x
-// when the terminal has not taken that mode yet (at the start, coming back from
-// a stop) or never does: curses is taught the other form of each as well.
-void AcceptBothCursorKeyForms() {
-  static const struct {
-    const char* capability;
-    int code;
-  } kKeys[] = {{"kcuu1", KEY_UP},    {"kcud1", KEY_DOWN}, {"kcub1", KEY_LEFT},
-               {"kcuf1", KEY_RIGHT}, {"khome", KEY_HOME}, {"kend", KEY_END}};
-  for (const auto& key : kKeys) {
-    const char* sequence = tigetstr(key.capability);
-    // tigetstr gives (char*)-1 for a name that is no string capability.
-    if (sequence == nullptr || reinterpret_cast<std::intptr_t>(sequence) == -1) continue;
-    std::string other = sequence;
-    if (other.size() != 3 || other[0] != '\x1b' || (other[1] != 'O' && other[1] != '[')) continue;
-    other[1] = other[1] == 'O' ? '[' : 'O';
-    if (key_defined(other.c_str()) == 0) define_key(other.c_str(), key.code);
+// Teaches curses the keys that terminals send besides what their entry names.
+void TeachKeys() {
+  for (const KeyBinding& binding : ExtraKeyBindings()) {
+    const char* sequence = binding.sequence.c_str();
+    if (binding.scope == KeyBinding::Scope::kAlways || key_defined(sequence) == 0) {
+      define_key(sequence, binding.code);
+    }
   }
 }
 
@@ -131,8 +122,12 @@ CursesSession::CursesSession() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  // Keypad mode on: curses decodes the keys, and the terminal is asked for its
+  // application modes, in which the cursor keys send what the entry names. Keys
+  // sent in the other modes (before the terminal takes them, or by a terminal
+  // that never does) are decoded all the same.
   keypad(stdscr, TRUE);
-  AcceptBothCursorKeyForms();
+  TeachKeys();
   nodelay(stdscr, TRUE);
   meta(stdscr, TRUE);
   // Ctrl-S and Ctrl-Q are keys here, not flow control: a Ctrl-S would freeze the

@@ -55,6 +55,7 @@ void Presenter::DrawCell(int row, int col, const Cell& cell) {
   if (style.bold) attrs |= A_BOLD;
   if (style.blink) attrs |= A_BLINK;
   if (style.reverse) attrs |= A_REVERSE;
+  if (style.underline) attrs |= A_UNDERLINE;
   short pair = colors_ > 0 ? PairFor(style.foreground, style.background) : 0;
   wchar_t text[2] = {glyphs_[cell.code], L'\0'};
   cchar_t shown;

@@ -29,6 +29,8 @@ class Presenter {
   // The terminal's picture is lost or its size changed (resize, continued after
   // a stop): place the screen anew and draw all of it from the last buffer.
   void Repaint();
+  // Whether the screen fits the terminal, so that the player can see it.
+  bool fits() const { return place_.fits; }
 
  private:
   void DrawCell(int row, int col, const Cell& cell);

@@ -61,8 +61,11 @@ void TerminalPlatform::CheckSignals() {
   if (signals_.TakeStopRequest()) StopForCtrlZ();
   bool continued = signals_.TakeContinued();  // after a stop not our own: the shell may have drawn
   if (signals_.TakeResized() || continued) {
+    const bool was_hidden = !presenter_.fits();
     session_.FollowSize();
     presenter_.Repaint();
+    // Keys typed while the screen could not be seen and not read yet go too.
+    if (was_hidden && presenter_.fits()) flushinp();
   }
 }
 
@@ -92,7 +95,8 @@ std::string TerminalPlatform::ReadKey() {
     std::string key =
         DecodeKey(result == KEY_CODE_YES ? InputKind::kKeyCode : InputKind::kCharacter,
                   static_cast<std::uint32_t>(value));
-    if (!key.empty()) return key;
+    // Keys typed while the screen cannot be seen are dropped, never held for later.
+    if (!key.empty() && presenter_.fits()) return key;
   }
 }
 

@@ -41,7 +41,7 @@ TEST(ParseMusic, FrequencyTableAndCarryOver) {
   EXPECT_EQ(state.octave, 0);
 }
 
-TEST(PlayTune, ReturnsWhenTheLastNoteStartsAndTunesQueue) {
+TEST(PlayTune, ReturnsWhenItsOwnLastNoteStartsAndTunesQueue) {
   FakePlatform platform;
   Console console(platform);
   console.PlayTune("O3l20af");  // two notes of 0.1 s
@@ -54,13 +54,57 @@ TEST(PlayTune, ReturnsWhenTheLastNoteStartsAndTunesQueue) {
 
   // A one-note tune returns at once when nothing sounds...
   platform.Advance(1.0);
-  double before = platform.now();
+  const double before = platform.now();
   console.PlayTune("O1l40g");
   EXPECT_DOUBLE_EQ(platform.now(), before);
-  // ...and a tune queued behind it starts when that note has run its full length.
+  // ...and also when it is queued behind a note that still sounds: it starts
+  // when that note has run its full length.
   console.PlayTune("o2l16g");
   EXPECT_NEAR(platform.tones().back().start, before + 2.0 / 40, 1e-9);
-  EXPECT_NEAR(platform.now(), before + 2.0 / 40, 1e-9);
+  EXPECT_DOUBLE_EQ(platform.now(), before);
+  // A longer tune behind them holds the program until its own last note starts.
+  console.PlayTune("O3l20af");
+  const double queued = before + 2.0 / 40 + 2.0 / 16;
+  EXPECT_NEAR(platform.tones()[platform.tones().size() - 2].start, queued, 1e-9);
+  EXPECT_NEAR(platform.now(), queued + 0.1, 1e-9);
+}
+
+TEST(PlayErrorTone, SilentAndFreeWhileAnErrorToneSoundsOrWaits) {
+  FakePlatform platform;
+  Console console(platform);
+  auto error_tones = [&] {
+    int count = 0;
+    for (const auto& tone : platform.tones()) count += tone.frequency == 880;
+    return count;
+  };
+  console.PlayErrorTone();
+  EXPECT_NEAR(platform.now(), 0.1, 1e-9);
+  EXPECT_EQ(error_tones(), 1);
+  // Its last note sounds until 0.2 s: further refused keys are silent and cost nothing.
+  for (double at : {0.1, 0.15, 0.199}) {
+    platform.Advance(at - platform.now());
+    console.PlayErrorTone();
+    EXPECT_DOUBLE_EQ(platform.now(), at);
+  }
+  EXPECT_EQ(error_tones(), 1);
+  platform.Advance(0.2 - platform.now());
+  console.PlayErrorTone();
+  EXPECT_EQ(error_tones(), 2);
+  EXPECT_NEAR(platform.now(), 0.3, 1e-9);
+
+  // One waiting behind another tune counts too, until it has sounded.
+  platform.Advance(1.0);
+  console.PlayTune("l2 c");  // one second, returns at once
+  const double queued = platform.now() + 1.0;
+  console.PlayErrorTone();
+  EXPECT_NEAR(platform.now(), queued + 0.1, 1e-9);
+  EXPECT_EQ(error_tones(), 3);
+  EXPECT_NEAR(platform.tones()[platform.tones().size() - 2].start, queued, 1e-9);
+  console.PlayErrorTone();
+  EXPECT_EQ(error_tones(), 3);
+  // Other tunes are never dropped.
+  console.PlayTune("O1l40g");
+  EXPECT_EQ(platform.tones().back().frequency, 6272.0 / 32);
 }
 
 TEST(PlayTune, KeysTypedWhileATuneHoldsTheProgramStayQueued) {

@@ -246,5 +246,77 @@ TEST(Game, AResizeAtPlayAgainShowsTheNoticeThenTheWholeScreenAndTheAnswersStillW
   EXPECT_TRUE(terminal.WaitForText(2, 16, kBetPrompt)) << terminal.Dump();
 }
 
+// On a terminal without colours attributes carry what colours would: plain,
+// marked, drawn-miss and hit cells, the board cursor and the list highlights
+// each look different.
+TEST(Game, EveryCellStateAndHighlightLooksDifferentOnATerminalWithoutColours) {
+  LaunchOptions options = Program();
+  options.environment = {{"TERM", "vt100"}, {"LANG", "C.UTF-8"}};
+  PtyTerminal terminal(options);
+  // The menu's highlight shows no colours here: the game starts once the menu is up.
+  ASSERT_TRUE(terminal.WaitForText(14, 27, kEntries[3])) << terminal.Dump();
+  terminal.SendKey(VTERM_KEY_DOWN);
+  terminal.SendKey(VTERM_KEY_ENTER);
+  ASSERT_TRUE(terminal.WaitForText(11, 70, "$500 ")) << terminal.Dump();
+  // The stake list: the bar across the window on "NO BET" only.
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Cell(11, 33).reverse; }));
+  for (int col = 33; col <= 41; ++col) {
+    EXPECT_TRUE(terminal.Cell(11, col).reverse) << col;
+    EXPECT_FALSE(terminal.Cell(12, col).reverse) << col;
+  }
+  terminal.Send("F");
+  terminal.SendKey(VTERM_KEY_ENTER);
+  ASSERT_TRUE(terminal.WaitForText(2, 20, kCountPrompt)) << terminal.Dump();
+  // The count list: the bar on 1 only.
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Cell(5, 37).reverse; }));
+  EXPECT_FALSE(terminal.Cell(6, 37).reverse);
+  terminal.SendKey(VTERM_KEY_UP);  // 15 spots
+  terminal.SendKey(VTERM_KEY_ENTER);
+  ASSERT_TRUE(terminal.WaitForText(2, 5, kPickPrompt)) << terminal.Dump();
+  // The board cursor on 1, and 2 beside it plain.
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Cell(5, 15).reverse; }));
+  EXPECT_FALSE(terminal.Cell(5, 20).reverse);
+  const std::set<int> picks = MarkFifteen(terminal);
+  ASSERT_TRUE(PlayAgainShows(terminal)) << terminal.Dump();
+
+  struct MonoLook {
+    bool bold, underline, blink, reverse;
+    bool operator==(const MonoLook&) const = default;
+  };
+  constexpr MonoLook kPlain{false, false, false, false};
+  constexpr MonoLook kMarked{true, true, false, false};
+  constexpr MonoLook kMiss{true, false, false, false};
+  constexpr MonoLook kHit{true, true, true, true};
+  auto look_of = [&](int n) {
+    CellPosition place = BoardCell(n);
+    ShownCell digits = terminal.Cell(place.row, place.col + 1);
+    return MonoLook{digits.bold, digits.underline, digits.blink, digits.reverse};
+  };
+  auto count = [&](const MonoLook& look) {
+    int found = 0;
+    for (int n = 1; n <= 80; ++n) found += look_of(n) == look;
+    return found;
+  };
+  // Fifteen spots catch nothing about once in a hundred and twenty rounds: replay until they do.
+  for (int replay = 0; replay < 10 && count(kHit) == 0; ++replay) {
+    terminal.Send("y");
+    ASSERT_TRUE(terminal.WaitForText(2, 3, " Same Bet? ")) << terminal.Dump();
+    terminal.Send("y");
+    ASSERT_TRUE(PlayAgainShows(terminal)) << terminal.Dump();
+  }
+  for (int n = 1; n <= 80; ++n) {
+    MonoLook look = look_of(n);
+    if (picks.count(n) != 0) {
+      EXPECT_TRUE(look == kMarked || look == kHit) << n << "\n" << terminal.Dump();
+    } else {
+      EXPECT_TRUE(look == kPlain || look == kMiss) << n << "\n" << terminal.Dump();
+    }
+  }
+  EXPECT_EQ(count(kHit) + count(kMiss), 20);
+  EXPECT_GT(count(kHit), 0);
+  EXPECT_GT(count(kMarked), 0);
+  EXPECT_GT(count(kPlain), 0);
+}
+
 }  // namespace
 }  // namespace pickadoro::e2e

@@ -108,8 +108,8 @@ TEST(TerminalPlatform, KeysArriveAsPcKeysAndNonKeysNeverArrive) {
       {std::string("\x1bOF"), "00 4F"},
       {std::string("2"), "32"},
       {std::string("\xC3\xA9"), "82"},  // é, by its code page 437 code
-      // Control-Up is no PC key: it is dropped, and the next key comes through.
-      {std::string("\x1b[1;5A"
+      // Control-Shift-F4 is no PC key: it is dropped, and the next key comes through.
+      {std::string("\x1b[1;6S"
                    "a"),
        "61"},
   };

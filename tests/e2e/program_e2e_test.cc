@@ -191,10 +191,10 @@ TEST(Program, CentresTheScreenAndSaysWhenTheTerminalIsTooSmall) {
   EXPECT_TRUE(terminal.WaitFor([&] {
     return terminal.Dump().find("The terminal is too small.") != std::string::npos;
   })) << terminal.Dump();
-  terminal.SendKey(VTERM_KEY_DOWN);  // keys still work meanwhile
+  terminal.SendKey(VTERM_KEY_DOWN);  // dropped: nobody can see what it would do
 
   terminal.Resize(25, 80);
-  EXPECT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+  EXPECT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
   terminal.Send("q");
   EXPECT_EQ(terminal.WaitExit(), 0);
 }

@@ -264,6 +264,7 @@ ShownCell PtyTerminal::Cell(int row, int col) const {
   shown.bold = cell.attrs.bold != 0;
   shown.blink = cell.attrs.blink != 0;
   shown.reverse = cell.attrs.reverse != 0;
+  shown.underline = cell.attrs.underline != 0;
   return shown;
 }
 

@@ -48,6 +48,7 @@ struct ShownCell {
   bool bold = false;
   bool blink = false;
   bool reverse = false;
+  bool underline = false;
 };
 
 class PtyTerminal {

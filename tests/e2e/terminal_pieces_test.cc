@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "terminal/colors.h"
 #include "terminal/key_decoder.h"
@@ -67,6 +68,103 @@ TEST(DecodeKey, CharactersAndKeyCodesBecomePcKeys) {
   }
 }
 
+// What curses hands over for a sequence it has been taught, as a PC key; "none" when untaught.
+std::string TaughtKey(const std::vector<KeyBinding>& bindings, const std::string& sequence) {
+  for (const KeyBinding& binding : bindings) {
+    if (binding.sequence != sequence) continue;
+    InputKind kind = binding.code < KEY_MIN ? InputKind::kCharacter : InputKind::kKeyCode;
+    return DecodeKey(kind, static_cast<std::uint32_t>(binding.code));
+  }
+  return "none";
+}
+
+TEST(ExtraKeyBindings, KeypadAndModifiedCursorKeysBecomeTheirMainKeyboardTwins) {
+  const std::vector<KeyBinding> bindings = ExtraKeyBindings();
+  const struct {
+    std::string sequence;
+    std::string key;
+  } cases[] = {
+      // The keypad in application mode (xterm, tmux, screen, the Linux console).
+      {"\x1bOp", "0"},
+      {"\x1bOq", "1"},
+      {"\x1bOr", "2"},
+      {"\x1bOs", "3"},
+      {"\x1bOt", "4"},
+      {"\x1bOu", "5"},
+      {"\x1bOv", "6"},
+      {"\x1bOw", "7"},
+      {"\x1bOx", "8"},
+      {"\x1bOy", "9"},
+      {"\x1bOM", "\r"},
+      {"\x1bOj", "*"},
+      {"\x1bOk", "+"},
+      {"\x1bOm", "-"},
+      {"\x1bOn", "."},
+      {"\x1bOo", "/"},
+      {"\x1bOl", "+"},
+      {"\x1bOQ", "/"},
+      {"\x1bOR", "*"},
+      {"\x1bOS", "-"},
+      // NumLock off: cursor and editing keys in both cursor modes and every spelling.
+      {"\x1b[A", Ext(72)},
+      {"\x1bOB", Ext(80)},
+      {"\x1b[C", Ext(77)},
+      {"\x1bOD", Ext(75)},
+      {"\x1b[H", Ext(71)},
+      {"\x1bOH", Ext(71)},
+      {"\x1b[1~", Ext(71)},
+      {"\x1b[7~", Ext(71)},
+      {"\x1b[F", Ext(79)},
+      {"\x1bOF", Ext(79)},
+      {"\x1b[4~", Ext(79)},
+      {"\x1b[8~", Ext(79)},
+      {"\x1b[5~", Ext(73)},
+      {"\x1b[6~", Ext(81)},
+      {"\x1b[2~", Ext(82)},
+      {"\x1b[3~", Ext(83)},
+      {"\x1b[E", Ext(76)},
+      {"\x1bOE", Ext(76)},
+      {"\x1b[G", Ext(76)},
+      // Shift 2, Alt 3, Ctrl 5 and the rest act as the plain key.
+      {"\x1b[1;2A", Ext(72)},
+      {"\x1b[1;3B", Ext(80)},
+      {"\x1b[1;5C", Ext(77)},
+      {"\x1b[1;8D", Ext(75)},
+      {"\x1b[1;16A", Ext(72)},
+      {"\x1b[1;5H", Ext(71)},
+      {"\x1b[1;6F", Ext(79)},
+      {"\x1b[5;5~", Ext(73)},
+      {"\x1b[6;2~", Ext(81)},
+      {"\x1b[3;3~", Ext(83)},
+      {"\x1bO5A", Ext(72)},
+      {"\x1bO2D", Ext(75)},
+      // Not keys to teach: the terminal's F1, a mouse report's start, an unmodified F-key form.
+      {"\x1bOP", "none"},
+      {"\x1b[M", "none"},
+      {"\x1b[1;1A", "none"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TaughtKey(bindings, c.sequence), c.key) << ::testing::PrintToString(c.sequence);
+  }
+  // ESC O Q, R and S are F2 to F4 where the terminal's entry says so.
+  for (const KeyBinding& binding : bindings) {
+    bool function_key_letter = binding.sequence.size() == 3 && binding.sequence[1] == 'O' &&
+                               binding.sequence[2] >= 'Q' && binding.sequence[2] <= 'S';
+    EXPECT_EQ(binding.scope == KeyBinding::Scope::kWhereUnused, function_key_letter)
+        << ::testing::PrintToString(binding.sequence);
+  }
+  // curses reads keys through a tree of sequences: none may be another's start.
+  for (const KeyBinding& a : bindings) {
+    for (const KeyBinding& b : bindings) {
+      if (&a != &b) {
+        EXPECT_NE(b.sequence.rfind(a.sequence, 0), 0u)
+            << ::testing::PrintToString(a.sequence) << " begins "
+            << ::testing::PrintToString(b.sequence);
+      }
+    }
+  }
+}
+
 TEST(StyleFor, PcColoursBlinkAndBackgroundsOnSixteenEightAndNoColourTerminals) {
   const struct {
     int fg, bg, colors;
@@ -87,6 +185,16 @@ TEST(StyleFor, PcColoursBlinkAndBackgroundsOnSixteenEightAndNoColourTerminals) {
       {15, 13, 0, {COLOR_WHITE, COLOR_MAGENTA, true, false, true}},
       {0, 5, 0, {COLOR_BLACK, COLOR_MAGENTA, false, false, true}},
       {15, 11, 0, {COLOR_WHITE, COLOR_CYAN, true, false, false}},
+      // The board's cells without colours: plain, marked, drawn miss, hit, and under the cursor.
+      {0, 7, 0, {COLOR_BLACK, COLOR_WHITE, false, false, false, false}},
+      {12, 7, 0, {COLOR_RED, COLOR_WHITE, true, false, false, true}},
+      {14, 7, 0, {COLOR_YELLOW, COLOR_WHITE, true, false, false, false}},
+      {16 + 12, 7, 0, {COLOR_RED, COLOR_WHITE, true, true, true, true}},
+      {0, 13, 0, {COLOR_BLACK, COLOR_MAGENTA, false, false, true, false}},
+      {12, 13, 0, {COLOR_RED, COLOR_MAGENTA, true, false, true, true}},
+      // With colours, light red is never underlined, nor a blinking one reversed.
+      {16 + 12, 7, 8, {COLOR_RED, COLOR_WHITE, true, true, false, false}},
+      {12, 7, 16, {8 + COLOR_RED, COLOR_WHITE, false, false, false, false}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StyleFor(c.fg, c.bg, c.colors), c.style)

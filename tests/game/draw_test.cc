@@ -109,6 +109,41 @@ TEST(Draw, EachNumberIsWaitedForWrittenThenSoundedThenCounted) {
   }
 }
 
+// The fast draw lights a number every clock step or two, its tunes queue up and
+// follow one another in the order of the numbers; with the pause each tune
+// starts as its number is lit.
+TEST(Draw, TheFastDrawLightsANumberEachClockStepAndItsTunesFollowInOrder) {
+  for (int delay : {0, 1}) {
+    SCOPED_TRACE("draw delay " + std::to_string(delay));
+    GameRig rig;
+    PrepareBoard(rig, kPicks);
+    rig.values.draw_delay = delay;
+    std::vector<double> lit_at;
+    rig.platform.OnTone([&](double) { lit_at.push_back(rig.platform.now()); });
+    const double start = rig.platform.now();
+    ASSERT_TRUE(rig.Run([&] { DrawNumbers(rig.console, rig.values); }));
+    const std::vector<testing::ToneRecord>& tones = rig.platform.tones();
+    ASSERT_EQ(tones.size(), 20u);
+    ASSERT_EQ(lit_at.size(), 20u);
+    if (delay == 0) {
+      // A rejected candidate can cost one more step until the clock moves on.
+      for (std::size_t i = 1; i < lit_at.size(); ++i) {
+        EXPECT_GE(lit_at[i] - lit_at[i - 1], 0.01 - 1e-6) << i;
+        EXPECT_LE(lit_at[i] - lit_at[i - 1], 0.02 + 1e-6) << i;
+      }
+      EXPECT_LT(rig.platform.now() - start, 0.45);
+    }
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+      // Each tune starts when it is played or, queued, when the one before has run out.
+      double queue_end = i == 0 ? 0 : tones[i - 1].start + tones[i - 1].sounding * 8 / 7;
+      EXPECT_NEAR(tones[i].start, std::max(lit_at[i], queue_end), 1e-9) << i;
+      if (delay == 1) {
+        EXPECT_NEAR(tones[i].start, lit_at[i], 1e-9) << i;
+      }
+    }
+  }
+}
+
 TEST(Draw, KeysPressedDuringTheDrawChangeNothing) {
   SCOPED_TRACE("seed " + std::to_string(testing::kGameSeed));
   GameRig quiet;

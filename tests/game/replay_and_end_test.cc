@@ -34,6 +34,7 @@ TEST(SameBet, AnswersAndRefusedKeys) {
   };
   for (const auto& c : cases) {
     GameRig rig;
+    rig.platform.set_key_gap(testing::kTypingGap);
     rig.platform.PressKeys(c.keys);
     Answer answer = Answer::kYes;
     ASSERT_TRUE(rig.Run([&] { answer = AskSameBet(rig.console); }));
@@ -46,6 +47,7 @@ TEST(SameBet, AnswersAndRefusedKeys) {
 TEST(SameBet, CoversThePlayAgainBoxAndLeavesTheStripWhereItWas) {
   GameRig rig;
   rig.values.spot_count = 3;
+  rig.platform.set_key_gap(testing::kTypingGap);
   rig.platform.PressKeys({keys::kDown, "y", keys::kDown, keys::kUp, "2", "N"});
   ASSERT_TRUE(rig.Run([&] {
     ASSERT_EQ(ShowRoundResult(rig.console, rig.values), Answer::kYes);
@@ -181,6 +183,10 @@ TEST(ClosingScreens, OnlyTheBrokeScreenHasATune) {
   std::vector<double> tune;
   for (const auto& tone : rig.platform.tones()) tune.push_back(std::round(tone.frequency));
   EXPECT_EQ(tune, (std::vector<double>{392, 392, 330, 440, 392, 330}));
+  // The tune holds the program until its last note starts (1.536 s), then 3 s pass.
+  EXPECT_NEAR(rig.platform.tones().back().start, 0.25 + 0.25 + 2.0 / 7 + 0.25 + 0.5, 1e-9);
+  EXPECT_GT(rig.platform.now(), rig.platform.tones().back().start + 3.0);
+  EXPECT_LT(rig.platform.now(), rig.platform.tones().back().start + 3.05);
   GameRig quitting;
   quitting.values.bankroll = 12;
   ASSERT_TRUE(quitting.Run([&] { ShowQuittingScreen(quitting.console, quitting.values); }));

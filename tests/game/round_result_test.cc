@@ -15,16 +15,18 @@ using testing::BlinkRow;
 using testing::FixtureLine;
 using testing::ForegroundRow;
 using testing::GameRig;
+using testing::KeySnapshot;
 using testing::RowText;
 
 std::string StripRow(const GameRig& rig, int row) {
   return RowText(rig.console.screen(), row, 14, 66);
 }
 
-// Runs the round result until the budget ends it; keys come one after another at once.
+// Runs the round result until the budget (after the last key) ends it; keys come one by one.
 void RunUntilBudget(GameRig& rig, const std::vector<std::string>& keys, double budget = 2) {
+  rig.platform.set_key_gap(testing::kTypingGap);
   rig.platform.PressKeys(keys);
-  rig.platform.set_budget(budget);
+  rig.platform.set_budget(budget + static_cast<double>(keys.size()) * testing::kTypingGap);
   EXPECT_FALSE(rig.Run([&] { ShowRoundResult(rig.console, rig.values); }));
   EXPECT_EQ(rig.platform.keys_left(), 0u);
 }
@@ -109,6 +111,29 @@ TEST(RoundResult, AWinIsAnnouncedWithItsAmountFromColumn70) {
     EXPECT_EQ(BackgroundRow(s, 14, 68, 68), "1");
     EXPECT_EQ(rig.Tones(testing::kWinToneTop), 1);
   }
+}
+
+// The win tune queues behind the last drawn number's note and holds the program
+// until its own last note starts; "You won" follows.
+TEST(RoundResult, TheWinTuneHoldsTheProgramUntilItsLastNoteStarts) {
+  GameRig rig;
+  rig.values.spot_count = 1;
+  rig.values.win_amount = 30;
+  rig.console.PlayTune("O1l40g");  // the draw's last note, 0.05 s
+  rig.platform.PressKey("Y", 0);
+  Answer answer = Answer::kNo;
+  ASSERT_TRUE(rig.Run([&] { answer = ShowRoundResult(rig.console, rig.values); }));
+  EXPECT_EQ(answer, Answer::kYes);
+  std::vector<double> starts;
+  for (const auto& tone : rig.platform.tones()) starts.push_back(tone.start);
+  // g (1/6 s), a pause of 1/12, g and g (1/8 each), a pause of 1/32, then the long d.
+  const std::vector<double> want = {0, 0.05, 0.05 + 0.25, 0.05 + 0.375, 0.05 + 0.53125};
+  ASSERT_EQ(starts.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(starts[i], want[i], 1e-9) << i;
+  ASSERT_FALSE(rig.platform.snapshots().empty());
+  const KeySnapshot& key = rig.platform.snapshots().front();
+  EXPECT_NEAR(key.at, want.back(), 1e-9);
+  EXPECT_EQ(RowText(key.screen, 13, 68, 74), "You won");
 }
 
 TEST(RoundResult, ClockLine) {

@@ -47,6 +47,7 @@ TEST(BetSelection, KeyTable) {
   };
   for (const auto& c : cases) {
     GameRig rig;
+    rig.platform.set_key_gap(testing::kTypingGap);
     for (const std::string& key : c.keys) rig.platform.PressKey(key);
     rig.platform.PressKey(keys::kEnter);
     ASSERT_TRUE(rig.Run([&] { SelectBet(rig.console, rig.values); }));
@@ -104,6 +105,7 @@ TEST(SpotCountSelection, KeyTable) {
   };
   for (const auto& c : cases) {
     GameRig rig;
+    rig.platform.set_key_gap(testing::kTypingGap);
     for (const std::string& key : c.keys) rig.platform.PressKey(key);
     rig.platform.PressKey(keys::kEnter);
     ASSERT_TRUE(rig.Run([&] { SelectSpotCount(rig.console, rig.values); }));

@@ -39,7 +39,9 @@ struct Picker {
   bool Run(const std::vector<std::string>& keys, const std::vector<std::string>& later = {},
            double later_at = 0) {
     platform.PressKeys(keys);
-    for (const std::string& key : later) platform.PressKey(key, later_at);
+    // The later keys from later_at on, a key gap apart.
+    for (std::size_t i = 0; i < later.size(); ++i)
+      platform.PressKey(later[i], i == 0 ? later_at : -1);
     console.SetViewport(1, 25);
     try {
       PickPersonalNumbers(console);
@@ -403,6 +405,7 @@ TEST(PickPersonalNumbers, OnlyEscAndQLeaveAtTheEnd) {
   };
   for (const auto& c : cases) {
     Picker picker;
+    picker.platform.set_key_gap(testing::kTypingGap);
     EXPECT_TRUE(picker.Run({"2", keys::kEnter}, c.keys, 10));
     EXPECT_EQ(picker.Tones(kErrorToneFirst), c.error_tones);
     EXPECT_EQ(picker.platform.keys_left(), 0u);

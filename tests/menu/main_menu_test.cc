@@ -55,6 +55,7 @@ TEST(MainMenu, KeysMoveTheHighlightAndWrapOtherKeysSoundTheErrorTone) {
   for (const auto& c : cases) {
     FakePlatform platform;
     Console console(platform);
+    platform.set_key_gap(testing::kTypingGap);
     platform.PressKeys(c.keys);
     EXPECT_EQ(RunMenu(console), -1);
     EXPECT_EQ(HighlightedRow(console.screen()), c.highlighted) << c.keys.size();
@@ -64,6 +65,41 @@ TEST(MainMenu, KeysMoveTheHighlightAndWrapOtherKeysSoundTheErrorTone) {
     int tones = 0;
     for (const auto& tone : platform.tones()) tones += tone.frequency == kErrorToneFirst;
     EXPECT_EQ(tones, c.error_tones);
+  }
+}
+
+// Auto-repeat (30 refused keys a second for 5 s, with a Down now and then) and a
+// pasted text of 2,000 refused keys: the keys the menu takes all count, the tones
+// never pile up, and the Down after the burst is answered at once.
+TEST(MainMenu, ABurstOfRefusedKeysNeverDelaysTheKeysAfterIt) {
+  const struct {
+    const char* what;
+    int refused;
+    double rate;  // keys a second; 0 for all at once
+    int downs;    // one after every refused/downs refused keys
+  } cases[] = {{"auto-repeat", 150, 30, 5}, {"paste", 2000, 0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform platform;
+    Console console(platform);
+    double at = 1;
+    for (int i = 1; i <= c.refused; ++i) {
+      if (c.rate > 0) at = 1 + i / c.rate;
+      platform.PressKey(i % 2 ? "x" : keys::kLeft, at);
+      if (i % (c.refused / c.downs) == 0) platform.PressKey(keys::kDown, at);
+    }
+    const double burst_end = at;
+    platform.PressKey(keys::kDown, burst_end + 0.01);
+    EXPECT_EQ(RunMenu(console), -1);
+    EXPECT_EQ(platform.keys_left(), 0u);
+    // The script has run out once the last Down has been taken and drawn.
+    EXPECT_LT(platform.now() - burst_end, 0.2);
+    EXPECT_EQ(HighlightedRow(platform.last_presented()), 11 + (c.downs + 1) % 4);
+    int tones = 0;
+    for (const auto& tone : platform.tones()) tones += tone.frequency == kErrorToneFirst;
+    EXPECT_GE(tones, 1);
+    // At most one error tone for every 0.2 s of the burst.
+    EXPECT_LE(tones, 1 + static_cast<int>((burst_end - 1) / 0.2));
   }
 }
 

@@ -26,7 +26,7 @@ std::uint64_t FakePlatform::Entropy() {
 
 void FakePlatform::PressKey(std::string key, double at) {
   double ready = at;
-  if (ready < 0) ready = keys_.empty() ? now_ : keys_.back().at;
+  if (ready < 0) ready = keys_.empty() ? now_ : keys_.back().at + key_gap_;
   keys_.push_back({std::move(key), ready});
 }
 

@@ -17,6 +17,9 @@ struct OutOfScript : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A pace of typing at which every refused key sounds its own error tone (0.2 s long).
+inline constexpr double kTypingGap = 0.25;
+
 struct ToneRecord {
   double start;
   double frequency;
@@ -32,8 +35,11 @@ class FakePlatform : public Platform {
   explicit FakePlatform(LocalTime start = LocalTime{}, std::uint64_t entropy = kDefaultEntropy);
 
   // Keys: each becomes ready at the given virtual time (Elapsed() seconds), or
-  // at once after the previous one when no time is given.
+  // the key gap after the previous one when no time is given.
   void PressKey(std::string key, double at = -1);
+  // Seconds between keys pressed without a time: 0 (at once) unless set, more
+  // than an error tone's length for keys typed one by one.
+  void set_key_gap(double seconds) { key_gap_ = seconds; }
   void PressKeys(const std::vector<std::string>& keys);
   std::size_t keys_left() const { return keys_.size(); }
 
@@ -74,6 +80,7 @@ class FakePlatform : public Platform {
   LocalTime start_;
   double now_ = 0;
   double budget_ = 3600;
+  double key_gap_ = 0;
   std::uint64_t entropy_;
   bool entropy_read_ = false;
   std::deque<ScriptedKey> keys_;
