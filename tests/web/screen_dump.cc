@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   pickadoro::testing::FakePlatform platform;
   for (int i = 1; i < argc; ++i) platform.PressKey(KeyText(argv[i]));
   pickadoro::Console console(platform);
+  console.SetFileSearchPath({PICKADORO_DATA_FOLDER});
   try {
     pickadoro::MainMenu(console);
   } catch (const pickadoro::testing::OutOfScript&) {
