@@ -15,7 +15,7 @@ var Pickadoro = (function () {
   var wakeWaiter = null;    // resolves the program's wait on the next key
   var audio = null;
   var sounding = [];
-  var stats = { presents: 0, cellsTouched: 0, wakes: 0, timersStarted: 0 };
+  var stats = { presents: 0, cellsTouched: 0, wakes: 0, timersStarted: 0, lastPresentAt: 0 };
   var toneLog = [];
 
   function extended(scanCode) { return [0, scanCode]; }
@@ -145,6 +145,7 @@ var Pickadoro = (function () {
           stats.cellsTouched++;
         }
       }
+      stats.lastPresentAt = performance.now();
     },
 
     keyWaiting: function () { return keys.length > 0; },

@@ -24,8 +24,9 @@ export async function launch() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true });
 }
 
+// A file's URL; a URL stays as it is.
 export function pageUrl(file) {
-  return pathToFileURL(path.resolve(file)).href;
+  return /^[a-z]+:/.test(file) ? file : pathToFileURL(path.resolve(file)).href;
 }
 
 // Opens the page in a fresh tab; init runs before the page's own scripts.
