@@ -2,8 +2,8 @@
 """Writes the page's HTML shell: the styles with the console font inside, and the page's script.
 
 The font is DejaVu Sans Mono cut down to the 256 characters of code page 437 (read
-from the program's own table), with the box and block strokes lengthened past the
-cell's edges so that neighbouring strokes overlap at any size and never show a seam.
+from the program's own table), with the box and block strokes that reach a cell's
+edge lengthened past it, so that neighbouring strokes overlap at any size.
 """
 import argparse
 import base64
@@ -13,8 +13,9 @@ import re
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
-# Strokes that reach a cell's edge end this far past it, in font units (2048 to the em).
-OVERLAP = 90
+# Strokes that reach a cell's edge end this far past it, in font units (2048 to the em):
+# more than the half device pixel by which a cell's size may differ from the font's.
+OVERLAP = 100
 
 
 def cp437_code_points(table_source):

@@ -70,6 +70,28 @@ var Pickadoro = (function () {
     }
   }
 
+  // The largest cells, in whole device pixels, that fit the window and keep the
+  // font's shape (a cell 1233 font units wide and 2384 high), and the grid centred.
+  function fitToWindow() {
+    var ratio = 1233 / 2384;
+    var scale = window.devicePixelRatio || 1;
+    var width = window.innerWidth * scale;
+    var height = window.innerHeight * scale;
+    var cellHeight = Math.max(2, Math.floor(Math.min(height / kRows, width / (kColumns * ratio))));
+    var cellWidth = Math.max(1, Math.round(cellHeight * ratio));
+    // Rounded up, the width may not fit: a row less height, rather than a narrower cell.
+    while (cellWidth * kColumns > width && cellHeight > 2) {
+      cellHeight--;
+      cellWidth = Math.max(1, Math.round(cellHeight * ratio));
+    }
+    var style = document.getElementById("screen").style;
+    style.setProperty("--cell-width", cellWidth / scale + "px");
+    style.setProperty("--cell-height", cellHeight / scale + "px");
+    // Centred, on a whole device pixel.
+    style.left = Math.floor((width - cellWidth * kColumns) / 2) / scale + "px";
+    style.top = Math.floor((height - cellHeight * kRows) / 2) / scale + "px";
+  }
+
   function startAudio() {
     if (audio !== null) {
       if (audio.state === "suspended") audio.resume();
@@ -122,6 +144,9 @@ var Pickadoro = (function () {
         if (code >= 128 && !(character in codeOfCharacter)) codeOfCharacter[character] = code;
       }
       buildGrid();
+      fitToWindow();
+      // A zoom changes the device pixel ratio and fires this too.
+      window.addEventListener("resize", fitToWindow);
       window.addEventListener("keydown", onKeyDown);
       window.addEventListener("pointerdown", startAudio);
     },

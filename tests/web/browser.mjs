@@ -54,7 +54,9 @@ export async function readGrid(page) {
 }
 
 // The text of columns [col, col + length) of a row (both from 1), from a grid.
+// A grid not yet built (the program has not started) has no rows: "".
 export function gridText(grid, row, col, length) {
+  if (grid.length < row) return "";
   return grid[row - 1]
     .slice(col - 1, col - 1 + length)
     .map((cell) => String.fromCodePoint(cell[0]))

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 
-import { gridText, launch, open, readGrid, waitForGrid } from "./browser.mjs";
+import { gridText, launch, open, pageUrl, waitForGrid } from "./browser.mjs";
 
 function required(name) {
   const value = process.env[name];
@@ -79,6 +79,56 @@ describe("the page opened from disk", () => {
     await expectScreen(page, ["Down", "Down", "8", "2", "Down"]);
     await press(page, ["Up"]);
     await expectScreen(page, ["Down", "Down", "8", "2", "Down", "Up"]);
+  });
+
+  test("touches only the cells a present changed", async () => {
+    const page = await open(browser, kPage);
+    await waitForGrid(page, menuShows);
+    await page.evaluate(() => {
+      window.__touched = new Set();
+      const rows = [...document.querySelectorAll("#screen .row")];
+      new MutationObserver((records) => {
+        for (const record of records) {
+          const cell = record.target.nodeType === Node.TEXT_NODE ? record.target.parentNode : record.target;
+          const row = rows.indexOf(cell.parentNode);
+          window.__touched.add(`${row + 1}:${[...cell.parentNode.children].indexOf(cell) + 1}`);
+        }
+      }).observe(document.getElementById("screen"), {
+        subtree: true, childList: true, attributes: true, characterData: true,
+      });
+    });
+    await press(page, ["Down"]);
+    await expectScreen(page, ["Down"]);
+    const touched = await page.evaluate(() => [...window.__touched]);
+    // The highlight moves from the first entry to the second: columns 27 to 49 of rows 11 and 12.
+    assert.ok(touched.length > 0);
+    for (const place of touched) {
+      const [row, col] = place.split(":").map(Number);
+      assert.ok((row === 11 || row === 12) && col >= 27 && col <= 49, `cell ${place} was touched`);
+    }
+  });
+
+  test("scales the grid to the window, keeping its shape", async () => {
+    for (const [width, height, scale] of [[1280, 800, 1], [700, 900, 1.25], [1600, 500, 2]]) {
+      const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: scale });
+      const page = await context.newPage();
+      await page.goto(pageUrl(kPage));
+      await waitForGrid(page, menuShows);
+      const box = await page.evaluate(() => {
+        const rect = document.getElementById("screen").getBoundingClientRect();
+        return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom };
+      });
+      const what = `${width}x${height} at ${scale}`;
+      assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width + 0.01 && box.bottom <= height + 0.01, what);
+      // Fills the window in one direction, to within a cell.
+      const fills = box.right - box.left > width - 80 / scale - 1 || box.bottom - box.top > height - 25 / scale - 1;
+      assert.ok(fills || box.right - box.left > width * 0.97 || box.bottom - box.top > height * 0.97, `${what}: ${JSON.stringify(box)}`);
+      // 80 cells of 1233 units by 25 rows of 2384, to within a device pixel per cell.
+      const ratio = (box.right - box.left) / (box.bottom - box.top);
+      const expected = (80 * 1233) / (25 * 2384);
+      assert.ok(Math.abs(ratio - expected) / expected < 0.06, `${what}: shape ${ratio}, not ${expected}`);
+      await context.close();
+    }
   });
 
   test("keeps the keys the game uses from scrolling the page", async () => {
