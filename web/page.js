@@ -242,6 +242,21 @@ var Pickadoro = (function () {
       });
     },
 
+    // The program itself failed (the WebAssembly runtime stopped): say so on the page
+    // rather than leave a screen that no longer answers.
+    fail: function () {
+      var text = "Pickadoro has stopped. Reload the page to start it again.";
+      var row = document.querySelector("#screen .row");
+      if (row === null) {
+        document.getElementById("screen").textContent = text;
+        return;
+      }
+      for (var c = 0; c < kColumns; ++c) {
+        row.children[c].textContent = c < text.length ? text[c] : " ";
+        row.children[c].className = className(15, 4);
+      }
+    },
+
     // For the page's tests and measurements.
     stats: stats,
     tones: toneLog,
