@@ -34,6 +34,9 @@ export async function open(browser, file, init) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   if (init) await page.addInitScript(init);
+  // Every URL the page asks for, to show that it needs nothing beside itself.
+  page.requested = [];
+  page.on("request", (request) => page.requested.push(request.url()));
   await page.goto(pageUrl(file));
   return page;
 }

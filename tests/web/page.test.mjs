@@ -2,6 +2,7 @@
 // platform's screens, keys, a whole fast round, tones, idling, the end and a page without its chart.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { statSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 
 import { gridText, launch, open, pageUrl, waitForGrid } from "./browser.mjs";
@@ -58,10 +59,13 @@ after(async () => {
 });
 
 describe("the page opened from disk", () => {
-  test("shows the main menu cell for cell as the fake platform holds it", async () => {
+  test("is one file under 1 MiB that shows the main menu cell for cell as the fake platform holds it", async () => {
+    assert.ok(statSync(kPage).size < 1 << 20, `${statSync(kPage).size} bytes`);
     const page = await open(browser, kPage);
     assert.match(page.url(), /^file:\/\//);
     await expectScreen(page, []);
+    const elsewhere = page.requested.filter((url) => url !== page.url() && !url.startsWith("data:"));
+    assert.deepEqual(elsewhere, [], "the page loads more than itself");
   });
 
   test("moves the menu's highlight with the arrows, 8 and 2, and the keypad in both NumLock states", async () => {
