@@ -10,10 +10,10 @@
 
 #include "bench_platform.h"
 #include "console/console.h"
-#include "terminal/presenter.h"
 #include "menu/main_menu.h"
 #include "screen/board.h"
 #include "screen/draw_window.h"
+#include "terminal/presenter.h"
 
 namespace pickadoro::bench {
 namespace {

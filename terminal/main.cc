@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "terminal/terminal_platform.h"
-#include "terminal/command_line.h"
 #include "menu/main_menu.h"
+#include "terminal/command_line.h"
+#include "terminal/terminal_platform.h"
 
 namespace {
 
