@@ -2,9 +2,12 @@
 #include "console/number_format.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace pickadoro {
@@ -19,8 +22,13 @@ std::string Digits(double magnitude) {
         std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(magnitude));
     return std::string(buffer, end);
   }
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
-  return std::string(buffer, end);
+  // Floating-point to_chars is missing from some standard libraries the program
+  // is built with; the fewest significant digits that read back the same serve.
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", precision, magnitude);
+    if (std::strtod(buffer, nullptr) == magnitude) break;
+  }
+  return buffer;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -109,11 +117,11 @@ double NumberValue(std::string_view text) {
     while (j < text.size() && IsDigit(text[j])) exponent += text[j++], exponent_digit = true;
     if (exponent_digit) number += exponent;
   }
-  double value = 0;
-  const char* first = number.data();
-  if (*first == '+') ++first;
-  auto [ptr, ec] = std::from_chars(first, number.data() + number.size(), value);
-  if (ec == std::errc::result_out_of_range) {
+  // strtod rather than floating-point from_chars, which some standard libraries
+  // lack; the program keeps the C numeric locale, so the point is always ".".
+  errno = 0;
+  double value = std::strtod(number.c_str(), nullptr);
+  if (errno == ERANGE) {
     // Too large or too small for a double: the nearest representable value.
     bool negative = number[0] == '-';
     bool tiny = DecimalOrder(number) < 0;

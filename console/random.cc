@@ -24,7 +24,10 @@ void Random::Reseed(double number) {
   // The seed is mixed into the state, not put in its place: two reseeds with
   // the same time of day still give different values, so a draw never has to
   // wait for the clock to move on.
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(number);
+  // memcpy rather than std::bit_cast, which some standard libraries lack.
+  std::uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof number);
+  std::memcpy(&bits, &number, sizeof bits);
   for (auto& word : s_) word ^= SplitMix(bits);
   if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
   Next();

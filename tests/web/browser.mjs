@@ -1,0 +1,79 @@
+// Debian's Chromium driven by playwright-core: the page opened from disk, its grid read back.
+import { execFileSync } from "node:child_process";
+import { createRequire } from "node:module";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+
+const modules = process.env.PICKADORO_TEST_MODULES;
+if (!modules) throw new Error("PICKADORO_TEST_MODULES must name the folder with node_modules");
+const require = createRequire(path.join(path.resolve(modules), "node_modules", "index.js"));
+const { chromium } = require("playwright-core");
+
+export function chromiumPath() {
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch {
+      // try the next name
+    }
+  }
+  throw new Error("no chromium on the PATH; tools/setup installs it");
+}
+
+export async function launch() {
+  return chromium.launch({ executablePath: chromiumPath(), headless: true });
+}
+
+// A file's URL; a URL stays as it is.
+export function pageUrl(file) {
+  return /^[a-z]+:/.test(file) ? file : pathToFileURL(path.resolve(file)).href;
+}
+
+// Opens the page in a fresh tab; init runs before the page's own scripts.
+export async function open(browser, file, init) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  if (init) await page.addInitScript(init);
+  // Every URL the page asks for, to show that it needs nothing beside itself.
+  page.requested = [];
+  page.on("request", (request) => page.requested.push(request.url()));
+  await page.goto(pageUrl(file));
+  return page;
+}
+
+// The grid as the page shows it: for each cell [code point, colour, background, blinking],
+// read from the document (its text and its colour classes).
+export async function readGrid(page) {
+  return page.evaluate(() => {
+    const rows = [...document.querySelectorAll("#screen .row")];
+    return rows.map((row) =>
+      [...row.children].map((cell) => {
+        const classes = cell.className.split(" ");
+        const number = (prefix) => Number(classes.find((c) => c.startsWith(prefix)).slice(1));
+        return [cell.textContent.codePointAt(0), number("f"), number("b"), classes.includes("k") ? 1 : 0];
+      }),
+    );
+  });
+}
+
+// The text of columns [col, col + length) of a row (both from 1), from a grid.
+// A grid not yet built (the program has not started) has no rows: "".
+export function gridText(grid, row, col, length) {
+  if (grid.length < row) return "";
+  return grid[row - 1]
+    .slice(col - 1, col - 1 + length)
+    .map((cell) => String.fromCodePoint(cell[0]))
+    .join("");
+}
+
+// Waits until the grid satisfies the test, and returns it; gives up after the time.
+export async function waitForGrid(page, test, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  let grid = await readGrid(page);
+  while (!test(grid)) {
+    if (Date.now() > deadline) return { grid, ok: false };
+    await page.waitForTimeout(20);
+    grid = await readGrid(page);
+  }
+  return { grid, ok: true };
+}

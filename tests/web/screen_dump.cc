@@ -1,0 +1,73 @@
+// The screen the fake platform holds after the main menu has taken a script of keys,
+// printed as JSON for the browser tests to compare the page's grid with.
+//
+//   web_screen_dump [KEY...]   keys: Up Down Left Right Enter Esc, or the key's own characters
+//   web_screen_dump --board    where each number of the board stands
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "menu/main_menu.h"
+#include "screen/board.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+std::string KeyText(const char* name) {
+  static const std::map<std::string, std::string> kNamed = {
+      {"Up", pickadoro::keys::kUp},       {"Down", pickadoro::keys::kDown},
+      {"Left", pickadoro::keys::kLeft},   {"Right", pickadoro::keys::kRight},
+      {"Enter", pickadoro::keys::kEnter}, {"Esc", pickadoro::keys::kEsc},
+  };
+  auto found = kNamed.find(name);
+  return found != kNamed.end() ? found->second : std::string(name);
+}
+
+void PrintBoard() {
+  std::printf("[");
+  for (int n = 1; n <= 80; ++n) {
+    pickadoro::CellPosition place = pickadoro::BoardCell(n);
+    std::printf("%s[%d,%d]", n == 1 ? "" : ",", place.row, place.col);
+  }
+  std::printf("]\n");
+}
+
+// Each cell as [code point of its glyph, colour 0-15, background as shown (0-7), blinking].
+void PrintScreen(const pickadoro::ScreenBuffer& screen) {
+  std::printf("[");
+  for (int row = 1; row <= pickadoro::kRows; ++row) {
+    std::printf("%s[", row == 1 ? "" : ",\n");
+    for (int col = 1; col <= pickadoro::kColumns; ++col) {
+      const pickadoro::Cell& cell = screen.at(row, col);
+      std::printf("%s[%u,%d,%d,%d]", col == 1 ? "" : ",",
+                  static_cast<unsigned>(pickadoro::Cp437ToUnicode(cell.code)), cell.fg & 15,
+                  cell.bg & 7, cell.fg >= 16 ? 1 : 0);
+    }
+    std::printf("]");
+  }
+  std::printf("]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--board") == 0) {
+    PrintBoard();
+    return 0;
+  }
+  pickadoro::testing::FakePlatform platform;
+  for (int i = 1; i < argc; ++i) platform.PressKey(KeyText(argv[i]));
+  pickadoro::Console console(platform);
+  console.SetFileSearchPath({PICKADORO_DATA_FOLDER});
+  try {
+    pickadoro::MainMenu(console);
+  } catch (const pickadoro::testing::OutOfScript&) {
+    // The script has run out and the program waits for the next key: its screen is shown.
+  } catch (const pickadoro::ProgramExit&) {
+  }
+  PrintScreen(platform.last_presented());
+  return 0;
+}

@@ -1,0 +1,118 @@
+// The browser platform: calls into the page's script (page.js) for the grid, keys and tones.
+#include "web/web_platform.h"
+
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <ctime>
+
+#include "console/cp437.h"
+
+namespace pickadoro {
+namespace {
+
+constexpr double kClockStep = 0.01;
+
+// The page's script owns the document; these are its entry points.
+EM_JS(void, PageStart, (const std::uint32_t* glyphs), { Pickadoro.start(HEAPU32, glyphs >> 2); });
+EM_JS(void, PagePresent, (const std::uint8_t* cells, int count),
+      { Pickadoro.present(HEAPU8, cells, count); });
+EM_JS(int, PageReadKey, (char* out, int capacity),
+      { return Pickadoro.readKey(HEAPU8, out, capacity); });
+EM_JS(int, PageKeyWaiting, (), { return Pickadoro.keyWaiting() ? 1 : 0; });
+// Resolves on the next key, or after the given milliseconds (negative: no time limit).
+EM_ASYNC_JS(void, PageWaitForKey, (double ms), { await Pickadoro.waitForKey(ms); });
+// Resolves after the given milliseconds; keys typed meanwhile stay queued.
+EM_ASYNC_JS(void, PageSleep, (double ms), { await Pickadoro.sleep(ms); });
+EM_JS(void, PagePlayTone, (double start, double frequency, double sounding),
+      { Pickadoro.playTone(start, frequency, sounding); });
+EM_JS(void, PageStopSound, (), { Pickadoro.stopSound(); });
+
+// Milliseconds from now until the given Elapsed() moment, rounded up so the
+// program never wakes before the moment it named.
+double MillisecondsUntil(double elapsed, double now) {
+  return std::max(0.0, std::ceil((elapsed - now) * 1000));
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform() {
+  std::array<std::uint32_t, 256> glyphs{};
+  for (int code = 0; code < 256; ++code) {
+    glyphs[static_cast<std::size_t>(code)] = Cp437ToUnicode(static_cast<std::uint8_t>(code));
+  }
+  PageStart(glyphs.data());
+}
+
+std::string WebPlatform::ReadKey() {
+  char key[8];
+  int length = PageReadKey(key, sizeof key);
+  return std::string(key, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+void WebPlatform::Present(const ScreenBuffer& screen) {
+  std::array<std::uint8_t, 3 * kRows * kColumns> cells{};
+  std::size_t i = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kColumns; ++col) {
+      const Cell& cell = screen.at(row, col);
+      cells[i++] = cell.code;
+      cells[i++] = cell.fg;
+      cells[i++] = cell.bg;
+    }
+  }
+  PagePresent(cells.data(), kRows * kColumns);
+}
+
+void WebPlatform::Idle(IdleKind kind) {
+  if (PageKeyWaiting()) return;
+  PageWaitForKey(kind == IdleKind::kOneClockStep ? kClockStep * 1000 : -1);
+}
+
+void WebPlatform::IdleUntil(double elapsed) {
+  if (PageKeyWaiting()) return;
+  PageWaitForKey(MillisecondsUntil(elapsed, Elapsed()));
+}
+
+// The page's performance.now(), the clock the tones are mapped from.
+double WebPlatform::Elapsed() { return emscripten_get_now() / 1000; }
+
+LocalTime WebPlatform::Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  LocalTime time;
+  time.year = local.tm_year + 1900;
+  time.month = local.tm_mon + 1;
+  time.day = local.tm_mday;
+  time.hour = local.tm_hour;
+  time.minute = local.tm_min;
+  time.second = local.tm_sec;
+  time.centisecond = static_cast<int>(now.tv_nsec / 10'000'000);
+  return time;
+}
+
+void WebPlatform::SleepUntil(double elapsed) {
+  // A timer may fire a little early; sleep again for what is left.
+  while (Elapsed() < elapsed) PageSleep(MillisecondsUntil(elapsed, Elapsed()));
+}
+
+void WebPlatform::PlayTone(double start, double frequency, double sounding) {
+  PagePlayTone(start, frequency, sounding);
+}
+
+void WebPlatform::StopSound() { PageStopSound(); }
+
+std::uint64_t WebPlatform::Entropy() {
+  std::uint64_t value = 0;
+  // The browser's crypto.getRandomValues behind it; the clock when that fails.
+  if (getentropy(&value, sizeof value) == 0) return value;
+  return static_cast<std::uint64_t>(emscripten_get_now() * 1000) ^
+         static_cast<std::uint64_t>(std::time(nullptr));
+}
+
+}  // namespace pickadoro
