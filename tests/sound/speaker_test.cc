@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "sound_fixture.h"
@@ -164,6 +165,9 @@ struct Recovery {
   double fixed;    // when the device becomes usable
   double attempt;  // the first attempt after that, which opens it
 };
+void PrintTo(const Recovery& recovery, std::ostream* out) {
+  *out << "fixed at " << recovery.fixed << " s, opened at " << recovery.attempt << " s";
+}
 
 class SpeakerBackOff : public ::testing::TestWithParam<Recovery> {};
 
@@ -213,6 +217,7 @@ struct Unusable {
   const char* config = "";  // the file's text, or the path for kPath
   const char* library = "libasound.so.2";
 };
+void PrintTo(const Unusable& unusable, std::ostream* out) { *out << unusable.name; }
 
 class SpeakerWithoutAlsa : public ::testing::TestWithParam<Unusable> {};
 
