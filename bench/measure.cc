@@ -370,36 +370,36 @@ std::vector<Row> Rows() {
                [field, limit](const Figures& f) { return MaxBytes(f.*field) <= limit; }};
   };
   return {
-      cpu("CPU waiting at the menu", "<= 0.01 %", 1e-4, true, &Figures::cpu_menu),
-      cpu("CPU waiting at the rules page", "<= 0.01 %", 1e-4, true, &Figures::cpu_rules),
-      cpu("CPU waiting in the chart viewer", "<= 0.01 %", 1e-4, true, &Figures::cpu_chart),
-      cpu("CPU waiting at the picker's \"Press Esc or Q\"", "<= 0.01 %", 1e-4, true,
+      cpu("CPU waiting at the menu", "at most 0.01 %", 1e-4, true, &Figures::cpu_menu),
+      cpu("CPU waiting at the rules page", "at most 0.01 %", 1e-4, true, &Figures::cpu_rules),
+      cpu("CPU waiting in the chart viewer", "at most 0.01 %", 1e-4, true, &Figures::cpu_chart),
+      cpu("CPU waiting at the picker's \"Press Esc or Q\"", "at most 0.01 %", 1e-4, true,
           &Figures::cpu_picker_end),
-      cpu("CPU waiting at \"Play Again?\" (clock line)", "< 0.1 %", 1e-3, false,
+      cpu("CPU waiting at \"Play Again?\" (clock line)", "under 0.1 %", 1e-3, false,
           &Figures::cpu_play_again),
-      cpu("CPU waiting at \"Same Bet?\" (clock line)", "< 0.1 %", 1e-3, false,
+      cpu("CPU waiting at \"Same Bet?\" (clock line)", "under 0.1 %", 1e-3, false,
           &Figures::cpu_same_bet),
-      cpu("CPU during WaitSeconds (the closing screen's 3 s)", "< 0.1 %", 1e-3, false,
+      cpu("CPU during WaitSeconds (the closing screen's 3 s)", "under 0.1 %", 1e-3, false,
           &Figures::cpu_wait_seconds),
-      cpu("CPU while the picker draws (1 s waits, a tone each)", "< 0.1 %", 1e-3, false,
+      cpu("CPU while the picker draws (1 s waits, a tone each)", "under 0.1 %", 1e-3, false,
           &Figures::cpu_picker_drawing),
-      bytes("Terminal bytes, one menu highlight move (largest)", "<= 100 B", 100,
+      bytes("Terminal bytes, one menu highlight move (largest)", "at most 100 B", 100,
             &Figures::menu_moves),
-      bytes("Terminal bytes, one board cursor move (largest)", "<= 60 B", 60,
+      bytes("Terminal bytes, one board cursor move (largest)", "at most 60 B", 60,
             &Figures::board_moves),
-      Row{"Terminal bytes, first complete menu screen", "< 12 KiB",
+      Row{"Terminal bytes, first complete menu screen", "under 12 KiB",
           [](const Figures& f) { return std::to_string(f.first_menu_bytes) + " B"; },
           [](const Figures& f) { return f.first_menu_bytes < std::size_t{12} * 1024; }},
-      Row{"Key to finished update, median", "< 2 ms",
+      Row{"Key to finished update, median", "under 2 ms",
           [](const Figures& f) { return Format("%.2f ms", Median(Latencies(f)) * 1e3); },
           [](const Figures& f) { return Median(Latencies(f)) < 0.002; }},
-      Row{"Key to finished update, 99th percentile", "< 10 ms",
+      Row{"Key to finished update, 99th percentile", "under 10 ms",
           [](const Figures& f) { return Format("%.2f ms", Percentile(Latencies(f), 99) * 1e3); },
           [](const Figures& f) { return Percentile(Latencies(f), 99) < 0.010; }},
-      Row{"Start to the complete menu", "< 30 ms",
+      Row{"Start to the complete menu", "under 30 ms",
           [](const Figures& f) { return Format("%.1f ms", f.startup * 1e3); },
           [](const Figures& f) { return f.startup < 0.030; }},
-      Row{"Peak memory (VmHWM), whole game, sound on", "< 8 MiB",
+      Row{"Peak memory (VmHWM), whole game, sound on", "under 8 MiB",
           [](const Figures& f) {
             return Format("%.2f MiB", static_cast<double>(f.peak_rss_kib) / 1024.0);
           },
@@ -407,22 +407,29 @@ std::vector<Row> Rows() {
   };
 }
 
+// Each figure beside the goal it is held to (and the busy-polling twin's figure); the
+// figures that miss their goal are named after the table.
 void PrintTable(const Figures& figures, const std::optional<Figures>& busy) {
-  std::printf("| Figure | Goal | Measured | Pass |%s\n", busy ? " Polling without pause |" : "");
-  std::printf("|---|---|---|---|%s\n", busy ? "---|" : "");
-  bool all = true;
+  std::printf("| Figure | Measured | Goal |%s\n", busy ? " Polling without pause |" : "");
+  std::printf("|---|---|---|%s\n", busy ? "---|" : "");
+  std::vector<std::string> missed;
   for (const Row& row : Rows()) {
-    bool pass = row.passes(figures);
-    all = all && pass;
-    std::printf("| %s | %s | %s | %s |", row.figure.c_str(), row.goal.c_str(),
-                row.show(figures).c_str(), pass ? "pass" : "FAIL");
+    if (!row.passes(figures)) missed.push_back(row.figure);
+    std::printf("| %s | %s | %s |", row.figure.c_str(), row.show(figures).c_str(),
+                row.goal.c_str());
     if (busy) std::printf(" %s |", row.show(*busy).c_str());
     std::printf("\n");
   }
   if (figures.exit_status != 0) {
     std::printf("\nThe program ended with status %d after \"q\".\n", figures.exit_status);
   }
-  std::printf("\n%s\n", all ? "Every goal is met." : "Some goals are not met.");
+  if (missed.empty()) {
+    std::printf("\nEvery figure is within its goal.\n");
+  } else {
+    std::printf("\nOutside the goal:");
+    for (const std::string& figure : missed) std::printf(" %s;", figure.c_str());
+    std::printf("\n");
+  }
 }
 
 int Usage() {

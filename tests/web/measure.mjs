@@ -128,21 +128,20 @@ try {
   const idle = await idleCpu(kPage);
   const blank = await idleCpu("about:blank");
   const ms = (x) => `${x.toFixed(1)} ms`;
-  const pass = (ok) => (ok ? "pass" : "FAIL");
   const rows = [
-    ["Size of pickadoro.html", "< 1 MiB", `${(size / 1024).toFixed(0)} KiB (${size} B)`, pass(size < 1 << 20)],
-    [`Opening to the complete menu painted, median of ${kOpenings}`, "< 300 ms", ms(median(opening.painted)), pass(median(opening.painted) < 300)],
-    [`Opening to the complete menu painted, slowest of ${kOpenings}`, "< 300 ms", ms(Math.max(...opening.painted)), pass(Math.max(...opening.painted) < 300)],
-    ["Opening to the menu in the document, median", "", ms(median(opening.inDocument)), ""],
-    [`Key to the updated grid, median of ${kMoves}`, "", ms(median(keys.updated)), ""],
-    [`Key to the painted update, median of ${kMoves}`, "the next frame (< 20 ms)", ms(median(keys.painted)), pass(median(keys.painted) < 20)],
-    ["Key to the painted update, 99th percentile", "< 2 frames (33 ms)", ms(percentile(keys.painted, 99)), pass(percentile(keys.painted, 99) < 33.4)],
-    [`CPU of the renderer processes, tab waiting at the menu, ${idle.seconds.toFixed(0)} s`, "<= 0.1 %", `${idle.renderer.toFixed(4)} %`, pass(idle.renderer <= 0.1)],
-    ["The same for an empty tab (about:blank), for comparison", "", `${blank.renderer.toFixed(4)} %`, ""],
-    ["Main-thread tasks of the tab at the menu, same time", "", `${idle.tasks.toFixed(4)} %`, ""],
-    ["Timers started by the waiting program", "0", `${idle.timers}`, pass(idle.timers === 0)],
+    ["Size of pickadoro.html", "under 1 MiB", `${(size / 1024).toFixed(0)} KiB (${size} B)`],
+    [`Opening to the complete menu painted, median of ${kOpenings}`, "under 300 ms", ms(median(opening.painted))],
+    [`Opening to the complete menu painted, slowest of ${kOpenings}`, "under 300 ms", ms(Math.max(...opening.painted))],
+    ["Opening to the menu in the document, median", "", ms(median(opening.inDocument))],
+    [`Key to the updated grid, median of ${kMoves}`, "", ms(median(keys.updated))],
+    [`Key to the painted update, median of ${kMoves}`, "the next frame (under 20 ms)", ms(median(keys.painted))],
+    ["Key to the painted update, 99th percentile", "under 2 frames (33 ms)", ms(percentile(keys.painted, 99))],
+    [`CPU of the renderer processes, tab waiting at the menu, ${idle.seconds.toFixed(0)} s`, "at most 0.1 %", `${idle.renderer.toFixed(4)} %`],
+    ["The same for an empty tab (about:blank), for comparison", "", `${blank.renderer.toFixed(4)} %`],
+    ["Main-thread tasks of the tab at the menu, same time", "", `${idle.tasks.toFixed(4)} %`],
+    ["Timers started by the waiting program", "0", `${idle.timers}`],
   ];
-  console.log("| Figure | Goal | Measured | Pass |");
-  console.log("|---|---|---|---|");
-  for (const row of rows) console.log(`| ${row.join(" | ")} |`);
+  console.log("| Figure | Measured | Goal |");
+  console.log("|---|---|---|");
+  for (const [figure, goal, measured] of rows) console.log(`| ${figure} | ${measured} | ${goal} |`);
 }
