@@ -14,6 +14,7 @@
 #include <csignal>
 #include <ctime>
 
+#include "console/local_time.h"
 #include "terminal/key_decoder.h"
 #include "terminal/sound/speaker.h"
 
@@ -133,20 +134,7 @@ double TerminalPlatform::Elapsed() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-LocalTime TerminalPlatform::Now() {
-  timespec now = ReadClock(CLOCK_REALTIME);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  LocalTime time;
-  time.year = local.tm_year + 1900;
-  time.month = local.tm_mon + 1;
-  time.day = local.tm_mday;
-  time.hour = local.tm_hour;
-  time.minute = local.tm_min;
-  time.second = local.tm_sec;
-  time.centisecond = static_cast<int>(now.tv_nsec / 10'000'000);
-  return time;
-}
+LocalTime TerminalPlatform::Now() { return LocalTimeOf(ReadClock(CLOCK_REALTIME)); }
 
 void TerminalPlatform::SleepUntil(double elapsed) {
   for (;;) {

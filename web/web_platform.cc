@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "console/cp437.h"
+#include "console/local_time.h"
 
 namespace pickadoro {
 namespace {
@@ -83,17 +84,7 @@ double WebPlatform::Elapsed() { return emscripten_get_now() / 1000; }
 LocalTime WebPlatform::Now() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  LocalTime time;
-  time.year = local.tm_year + 1900;
-  time.month = local.tm_mon + 1;
-  time.day = local.tm_mday;
-  time.hour = local.tm_hour;
-  time.minute = local.tm_min;
-  time.second = local.tm_sec;
-  time.centisecond = static_cast<int>(now.tv_nsec / 10'000'000);
-  return time;
+  return LocalTimeOf(now);
 }
 
 void WebPlatform::SleepUntil(double elapsed) {
