@@ -15,6 +15,7 @@ var Pickadoro = (function () {
   var wakeWaiter = null;    // resolves the program's wait on the next key
   var audio = null;
   var sounding = [];
+  var starting = [];        // tones asked for while the audio was still starting
   var stats = { presents: 0, cellsTouched: 0, wakes: 0, timersStarted: 0, lastPresentAt: 0 };
   var toneLog = [];
 
@@ -92,16 +93,30 @@ var Pickadoro = (function () {
     style.top = Math.floor((height - cellHeight * kRows) / 2) / scale + "px";
   }
 
+  // A refused start (no gesture yet) is tried again on the next key.
+  function resumeAudio() {
+    var started = audio.resume();
+    if (started && started.catch) started.catch(function () {});
+  }
+
   function startAudio() {
     if (audio !== null) {
-      if (audio.state === "suspended") audio.resume();
+      if (audio.state === "suspended") resumeAudio();
       return;
     }
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
       audio = new Context();
-      audio.resume();
+      // A context runs only some time after it was created or resumed: the tones the
+      // key that started it asked for meanwhile sound then, those not yet over.
+      audio.onstatechange = function () {
+        if (audio.state !== "running") return;
+        var all = starting;
+        starting = [];
+        all.forEach(render);
+      };
+      resumeAudio();
     } catch (e) {
       audio = null;
     }
@@ -134,6 +149,30 @@ var Pickadoro = (function () {
       }
     }
     return audio.currentTime + start - performance.now() / 1000;
+  }
+
+  // One tone of the timeline on the audio clock, unless it is already over.
+  function render(tone) {
+    try {
+      var begin = audioTime(tone.start);
+      var end = begin + tone.sounding;
+      if (end <= audio.currentTime) return;
+      var oscillator = audio.createOscillator();
+      var gain = audio.createGain();
+      oscillator.type = "square";
+      oscillator.frequency.value = tone.frequency;
+      gain.gain.value = 0.08;
+      oscillator.connect(gain).connect(audio.destination);
+      oscillator.start(Math.max(begin, audio.currentTime));
+      oscillator.stop(end);
+      sounding.push(oscillator);
+      oscillator.onended = function () {
+        var k = sounding.indexOf(oscillator);
+        if (k >= 0) sounding.splice(k, 1);
+      };
+    } catch (e) {
+      // A broken audio device: the game goes on, silent.
+    }
   }
 
   return {
@@ -209,32 +248,21 @@ var Pickadoro = (function () {
 
     // The tone timeline decides; the audio only renders it, when there is any.
     playTone: function (start, frequency, length) {
-      toneLog.push({ start: start, frequency: frequency, sounding: length });
+      var tone = { start: start, frequency: frequency, sounding: length };
+      toneLog.push(tone);
       if (toneLog.length > kToneLogLength) toneLog.shift();
-      if (audio === null || audio.state !== "running") return;
-      try {
-        var begin = audioTime(start);
-        var end = begin + length;
-        if (end <= audio.currentTime) return;
-        var oscillator = audio.createOscillator();
-        var gain = audio.createGain();
-        oscillator.type = "square";
-        oscillator.frequency.value = frequency;
-        gain.gain.value = 0.08;
-        oscillator.connect(gain).connect(audio.destination);
-        oscillator.start(Math.max(begin, audio.currentTime));
-        oscillator.stop(end);
-        sounding.push(oscillator);
-        oscillator.onended = function () {
-          var k = sounding.indexOf(oscillator);
-          if (k >= 0) sounding.splice(k, 1);
-        };
-      } catch (e) {
-        // A broken audio device: the game goes on, silent.
+      if (audio === null) return;
+      if (audio.state === "running") {
+        render(tone);
+      } else if (audio.state === "suspended") {
+        var now = performance.now() / 1000;
+        starting = starting.filter(function (t) { return t.start + t.sounding > now; });
+        starting.push(tone);
       }
     },
 
     stopSound: function () {
+      starting = [];
       var all = sounding;
       sounding = [];
       all.forEach(function (oscillator) {

@@ -231,6 +231,39 @@ describe("the page opened from disk", () => {
     assert.ok(Math.abs(tones[1].start - tones[0].start - 0.1) < 1e-9);
   });
 
+  test("sounds the tones of the key that wakes suspended audio, on time", async () => {
+    // The page's own audio context, watched: each oscillator's start against the audio clock.
+    const page = await open(browser, kPage, () => {
+      window.__audio = { contexts: [], starts: [] };
+      const Context = window.AudioContext;
+      window.AudioContext = class extends Context {
+        constructor(...args) {
+          super(...args);
+          window.__audio.contexts.push(this);
+        }
+      };
+      const start = OscillatorNode.prototype.start;
+      OscillatorNode.prototype.start = function (when) {
+        window.__audio.starts.push(when - this.context.currentTime);
+        return start.call(this, when);
+      };
+    });
+    await waitForGrid(page, menuShows);
+    await page.keyboard.press("Shift");
+    await page.waitForFunction(() => window.__audio.contexts[0]?.state === "running");
+    // Suspended for a while (as a browser does to a page's audio), the next key resumes it.
+    await page.evaluate(async () => {
+      await window.__audio.contexts[0].suspend();
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+    });
+    await press(page, ["x"]);
+    await page.waitForFunction(() => window.__audio.starts.length >= 2, null, { timeout: 3000 });
+    const starts = await page.evaluate(() => window.__audio.starts);
+    assert.equal(starts.length, 2);
+    // The second note 0.1 s after the first, neither held back by the suspension.
+    for (const ahead of starts) assert.ok(ahead >= 0 && ahead < 0.3, `a tone starts ${ahead} s ahead`);
+  });
+
   test("runs no timer and no task while it waits at the menu", async () => {
     // Counts every timer and frame callback the page asks for, from before its own scripts run.
     const page = await open(browser, kPage, () => {
