@@ -51,6 +51,9 @@ int main() {
       failure = "pickadoro: unexpected failure";
     }
     platform.StopSound();
+    // Keys typed ahead were the ended program's; starting again waits for a new one.
+    while (!platform.ReadKey().empty()) {
+    }
     WaitToStartAgain(platform, console, failure);
   }
 }

@@ -299,10 +299,13 @@ describe("the page opened from disk", () => {
     assert.ok(tasksAfter - tasksBefore < 0.015, `main thread busy ${(tasksAfter - tasksBefore) * 1000} ms`);
   });
 
-  test("ends on q with a cleared screen and a line inviting a key, and starts again on that key", async () => {
+  test("ends on q with a cleared screen and a line inviting a new key, and starts again on that key", async () => {
     const page = await open(browser, kPage);
     await waitForGrid(page, menuShows);
-    await press(page, ["q"]);
+    // z typed ahead of the end, in the same task as q: it was the ended program's key.
+    await page.evaluate(() => {
+      for (const key of ["q", "z"]) window.dispatchEvent(new KeyboardEvent("keydown", { key, cancelable: true }));
+    });
     const invite = "Press any key to start Pickadoro again.";
     const { grid, ok } = await waitForGrid(page, (g) => gridText(g, 1, 1, invite.length) === invite);
     assert.ok(ok, "no invitation after q");
@@ -311,6 +314,8 @@ describe("the page opened from disk", () => {
         assert.deepEqual(grid[r - 1][c - 1], [32, 7, 0, 0], `row ${r} col ${c} is not cleared`);
       }
     }
+    await page.waitForTimeout(200);
+    assert.ok((await waitForGrid(page, (g) => gridText(g, 1, 1, invite.length) === invite, 0)).ok, "started again on a key typed before the end");
     await press(page, ["z"]);
     await expectScreen(page, []);
   });
