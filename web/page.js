@@ -18,6 +18,7 @@ var Pickadoro = (function () {
   var starting = [];        // tones asked for while the audio was still starting
   var stats = { presents: 0, cellsTouched: 0, wakes: 0, timersStarted: 0, lastPresentAt: 0 };
   var toneLog = [];
+  var failed = false;
 
   function extended(scanCode) { return [0, scanCode]; }
 
@@ -270,10 +271,18 @@ var Pickadoro = (function () {
       });
     },
 
-    // The program itself failed (the WebAssembly runtime stopped): say so on the page
+    // The program itself failed (the WebAssembly runtime stopped, or an error no one
+    // caught ended its run): say so on the page, and start afresh on the next key,
     // rather than leave a screen that no longer answers.
     fail: function () {
-      var text = "Pickadoro has stopped. Reload the page to start it again.";
+      if (failed) return;
+      failed = true;
+      Pickadoro.stopSound();
+      window.addEventListener("keydown", function (event) {
+        event.preventDefault();
+        location.reload();
+      });
+      var text = "Pickadoro has stopped. Press any key to start it again.";
       var row = document.querySelector("#screen .row");
       if (row === null) {
         document.getElementById("screen").textContent = text;

@@ -319,6 +319,24 @@ describe("the page opened from disk", () => {
     await press(page, ["z"]);
     await expectScreen(page, []);
   });
+
+  test("says so when the program stops on a runtime error, and starts afresh on a key", async () => {
+    const page = await open(browser, kPage);
+    await waitForGrid(page, menuShows);
+    // A trap in the program's next present, as the WebAssembly runtime raises one.
+    await page.evaluate(() => {
+      window.__before = true;
+      Pickadoro.present = () => {
+        throw new WebAssembly.RuntimeError("unreachable");
+      };
+    });
+    await press(page, ["Down"]);
+    const stopped = "Pickadoro has stopped. Press any key to start it again.";
+    assert.ok((await waitForGrid(page, (g) => gridText(g, 1, 1, stopped.length) === stopped, 3000)).ok, "no word of the stop");
+    await press(page, ["z"]);
+    await page.waitForFunction(() => window.__before === undefined);
+    await expectScreen(page, []);
+  });
 });
 
 describe("a page built without the chart", () => {
