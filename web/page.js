@@ -194,6 +194,7 @@ var Pickadoro = (function () {
     // Touches only the cells that differ from what the page shows.
     present: function (heap, cells, count) {
       stats.presents++;
+      var blinking = [];
       for (var i = 0; i < count; ++i) {
         var at = cells + 3 * i;
         var code = heap[at], fg = heap[at + 1], bg = heap[at + 2];
@@ -204,12 +205,19 @@ var Pickadoro = (function () {
           stats.cellsTouched++;
         }
         if (shown[j + 1] !== fg || (shown[j + 2] & 7) !== (bg & 7)) {
+          if (fg & 16 && !(shown[j + 1] & 16)) blinking.push(spans[i]);
           spans[i].className = className(fg, bg);
           shown[j + 1] = fg;
           shown[j + 2] = bg;
           stats.cellsTouched++;
         }
       }
+      // All blinking cells on one beat, as on the PC screen, however late each began:
+      // every blink counts from the page's start.
+      blinking.forEach(function (span) {
+        if (!span.getAnimations) return;
+        span.getAnimations().forEach(function (animation) { animation.startTime = 0; });
+      });
       stats.lastPresentAt = performance.now();
     },
 

@@ -112,6 +112,25 @@ describe("the page opened from disk", () => {
     }
   });
 
+  test("blinks every blinking cell on one beat, however late each began", async () => {
+    const page = await open(browser, kPage);
+    await waitForGrid(page, menuShows);
+    // Two presents 0.4 s apart, the second adding a blinking cell beside the first.
+    const starts = await page.evaluate(async () => {
+      const cells = new Uint8Array(3 * 25 * 80);
+      for (let i = 0; i < 25 * 80; ++i) cells.set([65, 7, 0], 3 * i);
+      cells[1] = 16 + 12;
+      Pickadoro.present(cells, 0, 25 * 80);
+      await new Promise((resolve) => setTimeout(resolve, 400));
+      cells[4] = 16 + 12;
+      Pickadoro.present(cells, 0, 25 * 80);
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      return [...document.querySelectorAll("#screen .k")].map((cell) => cell.getAnimations()[0]?.startTime);
+    });
+    assert.equal(starts.length, 2);
+    assert.equal(starts[1], starts[0], "the two cells blink out of step");
+  });
+
   test("scales the grid to the window, keeping its shape", async () => {
     for (const [width, height, scale] of [[1280, 800, 1], [700, 900, 1.25], [1600, 500, 2]]) {
       const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: scale });
