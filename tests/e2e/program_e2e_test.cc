@@ -178,6 +178,22 @@ TEST(Program, CtrlZStopsWithTheTerminalRestoredAndRepaintsWhenContinued) {
   EXPECT_EQ(terminal.WaitExit(), 0);
 }
 
+TEST(Program, TakesItsModesBackWhenContinuedAfterAStopNotItsOwn) {
+  PtyTerminal terminal(Program());
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.Signal(SIGSTOP);
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Stopped(); }));
+  // The shell takes the terminal back in its own (line-by-line, echoing) modes.
+  terminal.SetModes(terminal.initial_modes());
+  terminal.Signal(SIGCONT);
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.SendKey(VTERM_KEY_DOWN);  // line by line, it would wait for an Enter
+  EXPECT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+  EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
+}
+
 TEST(Program, CentresTheScreenAndSaysWhenTheTerminalIsTooSmall) {
   LaunchOptions options = Program();
   options.rows = 30;
