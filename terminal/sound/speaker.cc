@@ -152,10 +152,15 @@ void Speaker::PlayTone(double start, double frequency, double sounding) {
   core_->synth_.Add({start, frequency, sounding});
   if (!thread_.joinable()) {
     // The audio thread blocks every signal (it inherits the mask), so that the
-    // program's signals reach the main thread and never interrupt ALSA calls.
+    // program's signals reach the main thread and never interrupt ALSA calls;
+    // all but the crash signals: a fault raised while its signal is blocked
+    // kills the process at once, without the handler that gives the terminal back.
     sigset_t all;
     sigset_t old;
     sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+      sigdelset(&all, fault);
+    }
     pthread_sigmask(SIG_SETMASK, &all, &old);
     try {
       thread_ = std::thread([core = core_] { core->Run(); });
