@@ -48,6 +48,8 @@ QuietStderr::~QuietStderr() {
   }
 }
 
+bool AudioThreadLeftRunning() { return Speaker::ThreadLeftRunning(); }
+
 TerminalPlatform::TerminalPlatform()
     : speaker_(std::make_unique<Speaker>()),
       presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii) {}

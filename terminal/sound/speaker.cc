@@ -61,6 +61,9 @@ class MonotonicClock final : public SpeakerClock {
   std::condition_variable_any wake_;
 };
 
+// Set once a Speaker has left its audio thread behind; never cleared.
+std::atomic<bool> g_thread_left_running{false};
+
 }  // namespace
 
 std::shared_ptr<SpeakerClock> MonotonicSpeakerClock() { return std::make_shared<MonotonicClock>(); }
@@ -139,8 +142,11 @@ Speaker::~Speaker() {
     thread_.join();  // it only returns now
   } else {
     thread_.detach();
+    g_thread_left_running = true;
   }
 }
+
+bool Speaker::ThreadLeftRunning() { return g_thread_left_running.load(); }
 
 SpeakerOutput Speaker::output() const { return core_->output_.load(); }
 
