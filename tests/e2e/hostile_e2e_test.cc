@@ -344,6 +344,7 @@ TEST_P(HostileTest, EndsAsItShouldWithTheTerminalGivenBack) {
   EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
   EXPECT_FALSE(terminal.alternate_screen());
   EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1b[A") << "the keypad left in its application mode";
   if (c.report) {
     const std::string report = c.report(scene);
     EXPECT_TRUE(ShowsLine(terminal, report)) << report << "\n" << terminal.Dump();

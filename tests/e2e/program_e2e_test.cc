@@ -140,12 +140,15 @@ TEST(Program, EveryWayOutRestoresTheTerminal) {
     options.start = way.start;
     PtyTerminal terminal(options);
     ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+    ASSERT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1bOA");  // the keypad in application mode
     for (const std::string& key : way.keys) terminal.Send(key);
     if (way.signal != 0) terminal.Signal(way.signal);
     EXPECT_EQ(terminal.WaitExit(), way.status);
     EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
     EXPECT_FALSE(terminal.alternate_screen());
     EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1b[A")
+        << "the keypad left in its application mode";
   }
 }
 
