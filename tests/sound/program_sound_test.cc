@@ -84,7 +84,7 @@ bool WaitsForAFifoReader(pid_t pid) { return AudioThreadWaitingForAFifoReader(pi
 std::string StalledDeviceConfig(const testing::TempFolder& folder) {
   const std::string fifo = folder.path() + "/sound.fifo";
   EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string config = folder.path() + "/asound.conf";
+  std::string config = folder.path() + "/asound.conf";
   std::ofstream(config) << "pcm.null { type null }\n"
                         << "pcm.!default { type file slave.pcm null file \"" << fifo
                         << "\" format raw }\n";
