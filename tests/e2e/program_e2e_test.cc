@@ -173,10 +173,12 @@ TEST(Program, CtrlZStopsWithTheTerminalRestoredAndRepaintsWhenContinued) {
   ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Stopped() && !terminal.alternate_screen(); }));
   EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
   EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1b[A");  // the keypad in its normal mode
   terminal.Signal(SIGCONT);
   EXPECT_TRUE(terminal.WaitFor([&] { return terminal.alternate_screen(); }));
   EXPECT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
   EXPECT_FALSE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1bOA");
   terminal.Send("q");
   EXPECT_EQ(terminal.WaitExit(), 0);
 }
