@@ -145,8 +145,10 @@ CursesSession::CursesSession() {
 }
 
 CursesSession::~CursesSession() {
-  ForgetTerminalRestore();
+  // Forgotten only once endwin has given the terminal back: a signal that ends
+  // the program meanwhile still restores it.
   endwin();
+  ForgetTerminalRestore();
   delscreen(screen_);
 }
 

@@ -45,14 +45,8 @@ void OpenStandardDescriptors() {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Answered before any terminal set-up, so it works without a terminal. It opens
-  // nothing, and a closed standard output is still a write error for it.
-  if (auto status = pickadoro::AnswerCommandLine(argc, argv, stdout)) return *status;
-  OpenStandardDescriptors();
-
+// The program on its terminal; the exit status, with the terminal given back.
+int Play() {
   // The platform lives inside the try block: by the time a handler runs, the
   // terminal is restored and a message can be shown on it.
   std::string failure;
@@ -74,4 +68,21 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "pickadoro: %s\n", failure.c_str());
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Answered before any terminal set-up, so it works without a terminal. It opens
+  // nothing, and a closed standard output is still a write error for it.
+  if (auto status = pickadoro::AnswerCommandLine(argc, argv, stdout)) return *status;
+  OpenStandardDescriptors();
+  const int status = Play();
+  if (pickadoro::AudioThreadLeftRunning()) {
+    // Past this point exit would run the sound library's clean-up under the
+    // thread still inside it.
+    std::fflush(nullptr);
+    _exit(status);
+  }
+  return status;
 }

@@ -163,6 +163,12 @@ SignalWatch::SignalWatch() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a signal must end a blocking wait
   for (std::size_t i = 0; i < std::size(kWatched); ++i) {
+    // A Ctrl-Z the parent ignores stays ignored: a parent without job control
+    // could never continue the stopped program.
+    if (kWatched[i] == SIGTSTP && sigaction(SIGTSTP, nullptr, &g_previous[i]) == 0 &&
+        !(g_previous[i].sa_flags & SA_SIGINFO) && g_previous[i].sa_handler == SIG_IGN) {
+      continue;
+    }
     sigaction(kWatched[i], &action, &g_previous[i]);
   }
   // A write to a closed pipe or socket fails with EPIPE instead of ending the program.

@@ -18,10 +18,10 @@ void ForgetTerminalRestore();
 // while it lives and puts the previous ones back after. The handlers only record
 // the signal and write a byte into a pipe, so a wait in poll(2) on wake_fd()
 // ends at once; the program reacts when it next reads keys or waits.
-// SIGPIPE is ignored meanwhile. Every other signal whose default action ends
-// the program (and that the program's parent does not ignore) first gives the
-// terminal back as PrepareTerminalRestore said, then takes that action.
-// One instance at a time: signal handlers have no other place to write to.
+// SIGTSTP stays ignored if the program's parent ignores it. SIGPIPE is ignored meanwhile. Every
+// other signal whose default action ends the program (and that the program's parent does not
+// ignore) first gives the terminal back as PrepareTerminalRestore said, then takes that action. One
+// instance at a time: signal handlers have no other place to write to.
 class SignalWatch {
  public:
   SignalWatch();

@@ -48,6 +48,8 @@ QuietStderr::~QuietStderr() {
   }
 }
 
+bool AudioThreadLeftRunning() { return Speaker::ThreadLeftRunning(); }
+
 TerminalPlatform::TerminalPlatform()
     : speaker_(std::make_unique<Speaker>()),
       presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii) {}
@@ -60,7 +62,10 @@ void TerminalPlatform::CheckSignals() {
   signals_.Drain();
   if (int signal = signals_.ending_signal(); signal != 0) throw ProgramExit{128 + signal};
   if (signals_.TakeStopRequest()) StopForCtrlZ();
-  bool continued = signals_.TakeContinued();  // after a stop not our own: the shell may have drawn
+  // After a stop not our own the shell has had the terminal: it may have drawn
+  // and set its own modes. Leaving and repainting takes ours back.
+  bool continued = signals_.TakeContinued();
+  if (continued) session_.Leave();
   if (signals_.TakeResized() || continued) {
     const bool was_hidden = !presenter_.fits();
     session_.FollowSize();

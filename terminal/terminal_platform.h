@@ -27,6 +27,11 @@ class QuietStderr {
   int saved_ = -1;
 };
 
+// Whether the audio thread was left inside the sound library, stuck in a
+// device call, when a platform ended. The library's own clean-up at exit would
+// run under it, so the program then ends with _exit.
+bool AudioThreadLeftRunning();
+
 class TerminalPlatform : public Platform {
  public:
   // Throws std::runtime_error with a one-line reason when the terminal cannot be used.

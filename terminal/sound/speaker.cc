@@ -61,6 +61,9 @@ class MonotonicClock final : public SpeakerClock {
   std::condition_variable_any wake_;
 };
 
+// Set once a Speaker has left its audio thread behind; never cleared.
+std::atomic<bool> g_thread_left_running{false};
+
 }  // namespace
 
 std::shared_ptr<SpeakerClock> MonotonicSpeakerClock() { return std::make_shared<MonotonicClock>(); }
@@ -139,8 +142,11 @@ Speaker::~Speaker() {
     thread_.join();  // it only returns now
   } else {
     thread_.detach();
+    g_thread_left_running = true;
   }
 }
+
+bool Speaker::ThreadLeftRunning() { return g_thread_left_running.load(); }
 
 SpeakerOutput Speaker::output() const { return core_->output_.load(); }
 
@@ -152,10 +158,15 @@ void Speaker::PlayTone(double start, double frequency, double sounding) {
   core_->synth_.Add({start, frequency, sounding});
   if (!thread_.joinable()) {
     // The audio thread blocks every signal (it inherits the mask), so that the
-    // program's signals reach the main thread and never interrupt ALSA calls.
+    // program's signals reach the main thread and never interrupt ALSA calls;
+    // all but the crash signals: a fault raised while its signal is blocked
+    // kills the process at once, without the handler that gives the terminal back.
     sigset_t all;
     sigset_t old;
     sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+      sigdelset(&all, fault);
+    }
     pthread_sigmask(SIG_SETMASK, &all, &old);
     try {
       thread_ = std::thread([core = core_] { core->Run(); });

@@ -60,6 +60,9 @@ class Speaker {
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
 
+  // Whether a destructor left an audio thread behind, stuck in the sound library.
+  static bool ThreadLeftRunning();
+
   static constexpr double kQuitWait = 0.3;     // seconds, on the speaker's clock
   static constexpr double kSuspendWait = 0.5;  // seconds, on the speaker's clock
 

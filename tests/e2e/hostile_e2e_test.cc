@@ -307,6 +307,18 @@ std::vector<Surrounding> Surroundings() {
        [](const Scene& /*scene*/) { return std::string("pickadoro: ...: Too many open files"); },
        true},
       SignalAtTheMenu("SigpipeIsIgnored", SIGPIPE, 0),
+      // A parent that ignores Ctrl-Z has no way to continue a stopped program.
+      {"CtrlZIgnoredByTheParentStaysIgnored",
+       [](Scene& scene) { scene.shell = "trap '' TSTP; exec \"$0\""; },
+       [](Scene& /*scene*/, PtyTerminal& terminal) {
+         ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+         terminal.Send("\x1a");
+         terminal.SendKey(VTERM_KEY_DOWN);
+         ASSERT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+         EXPECT_FALSE(terminal.Stopped());
+         terminal.Send("q");
+       },
+       0},
   };
   const struct {
     const char* name;
@@ -344,6 +356,7 @@ TEST_P(HostileTest, EndsAsItShouldWithTheTerminalGivenBack) {
   EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
   EXPECT_FALSE(terminal.alternate_screen());
   EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1b[A") << "the keypad left in its application mode";
   if (c.report) {
     const std::string report = c.report(scene);
     EXPECT_TRUE(ShowsLine(terminal, report)) << report << "\n" << terminal.Dump();

@@ -140,12 +140,15 @@ TEST(Program, EveryWayOutRestoresTheTerminal) {
     options.start = way.start;
     PtyTerminal terminal(options);
     ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+    ASSERT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1bOA");  // the keypad in application mode
     for (const std::string& key : way.keys) terminal.Send(key);
     if (way.signal != 0) terminal.Signal(way.signal);
     EXPECT_EQ(terminal.WaitExit(), way.status);
     EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
     EXPECT_FALSE(terminal.alternate_screen());
     EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1b[A")
+        << "the keypad left in its application mode";
   }
 }
 
@@ -170,12 +173,30 @@ TEST(Program, CtrlZStopsWithTheTerminalRestoredAndRepaintsWhenContinued) {
   ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Stopped() && !terminal.alternate_screen(); }));
   EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
   EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1b[A");  // the keypad in its normal mode
   terminal.Signal(SIGCONT);
   EXPECT_TRUE(terminal.WaitFor([&] { return terminal.alternate_screen(); }));
   EXPECT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
   EXPECT_FALSE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1bOA");
   terminal.Send("q");
   EXPECT_EQ(terminal.WaitExit(), 0);
+}
+
+TEST(Program, TakesItsModesBackWhenContinuedAfterAStopNotItsOwn) {
+  PtyTerminal terminal(Program());
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.Signal(SIGSTOP);
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Stopped(); }));
+  // The shell takes the terminal back in its own (line-by-line, echoing) modes.
+  terminal.SetModes(terminal.initial_modes());
+  terminal.Signal(SIGCONT);
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.SendKey(VTERM_KEY_DOWN);  // line by line, it would wait for an Enter
+  EXPECT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+  EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
 }
 
 TEST(Program, CentresTheScreenAndSaysWhenTheTerminalIsTooSmall) {

@@ -331,6 +331,8 @@ termios PtyTerminal::Modes() const {
   return modes;
 }
 
+void PtyTerminal::SetModes(const termios& modes) { tcsetattr(master_, TCSANOW, &modes); }
+
 void PtyTerminal::HangUp() {
   close(master_);
   master_ = -1;

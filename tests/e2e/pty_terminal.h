@@ -97,6 +97,8 @@ class PtyTerminal {
   // The terminal modes before the program started, and now.
   const termios& initial_modes() const { return initial_modes_; }
   termios Modes() const;
+  // Sets the terminal's modes, as a shell does when it takes the terminal back from a stopped job.
+  void SetModes(const termios& modes);
   // Closes the terminal's master side: the program's terminal hangs up.
   void HangUp();
 

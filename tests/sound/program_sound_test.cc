@@ -1,6 +1,8 @@
 // The whole program in a pseudo-terminal, its sound captured by ALSA's file plugin.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -63,16 +65,30 @@ TEST(ProgramSound, ARefusedKeyAtTheMenuSoundsTheErrorTone) {
   EXPECT_NEAR(static_cast<double>(segments[1].last - segments[0].last) / kRate, 0.1, 0.0005);
 }
 
-// Whether a thread of the process waits in open() for a reader of a FIFO.
-bool WaitsForAFifoReader(pid_t pid) {
+// The thread of the process that waits in open() for a reader of a FIFO, or 0.
+pid_t AudioThreadWaitingForAFifoReader(pid_t pid) {
   std::error_code error;
   for (const auto& task :
        std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
     std::string waits_in;
     std::ifstream(task.path() / "wchan") >> waits_in;
-    if (waits_in == "wait_for_partner") return true;
+    if (waits_in == "wait_for_partner") return std::stoi(task.path().filename().string());
   }
-  return false;
+  return 0;
+}
+
+// Whether a thread of the process waits in open() for a reader of a FIFO.
+bool WaitsForAFifoReader(pid_t pid) { return AudioThreadWaitingForAFifoReader(pid) != 0; }
+
+// An ALSA set-up whose file plugin opens a FIFO that nobody reads: the open never returns.
+std::string StalledDeviceConfig(const testing::TempFolder& folder) {
+  const std::string fifo = folder.path() + "/sound.fifo";
+  EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string config = folder.path() + "/asound.conf";
+  std::ofstream(config) << "pcm.null { type null }\n"
+                        << "pcm.!default { type file slave.pcm null file \"" << fifo
+                        << "\" format raw }\n";
+  return config;
 }
 
 // The program's goal is half a second; the bound leaves room for a loaded machine.
@@ -91,18 +107,10 @@ struct WayOut {
 class StalledSoundDevice : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(StalledSoundDevice, NeverHoldsTheProgramAndTheTerminalComesBack) {
-  // ALSA's file plugin opens a FIFO that nobody reads: the open never returns.
   testing::TempFolder folder;
-  const std::string fifo = folder.path() + "/sound.fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string config = folder.path() + "/asound.conf";
-  std::ofstream(config) << "pcm.null { type null }\n"
-                        << "pcm.!default { type file slave.pcm null file \"" << fifo
-                        << "\" format raw }\n";
-
   LaunchOptions options;
   options.program = PICKADORO_BINARY;
-  options.environment.emplace_back("ALSA_CONFIG_PATH", config);
+  options.environment.emplace_back("ALSA_CONFIG_PATH", StalledDeviceConfig(folder));
   PtyTerminal terminal(options);
   ASSERT_TRUE(terminal.WaitForText(11, 27, "  Learn to Pickadoro   ")) << terminal.Dump();
   terminal.Send("x");  // the error tone: the audio thread opens the device
@@ -137,6 +145,31 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, StalledSoundDevice,
                                            WayOut{"Sigterm", WayOut::How::kSignal, 143},
                                            WayOut{"HangUp", WayOut::How::kHangUp, 129}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A crash in the audio thread (here its signal, as a fault would raise it) still
+// gives the terminal back before the program dies of it.
+TEST(ProgramSound, AFaultInTheAudioThreadGivesTheTerminalBack) {
+  testing::TempFolder folder;
+  LaunchOptions options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", "ulimit -c 0; exec \"$0\"", PICKADORO_BINARY};
+  options.environment.emplace_back("ALSA_CONFIG_PATH", StalledDeviceConfig(folder));
+  // The signal reaches the program's own handler, not the sanitizers'.
+  options.environment.emplace_back("ASAN_OPTIONS", "handle_segv=0");
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(terminal.WaitForText(11, 27, "  Learn to Pickadoro   ")) << terminal.Dump();
+  terminal.Send("x");
+  pid_t audio = 0;
+  ASSERT_TRUE(terminal.WaitFor([&] {
+    audio = AudioThreadWaitingForAFifoReader(terminal.pid());
+    return audio != 0;
+  })) << "the audio thread never reached the device";
+  ASSERT_EQ(syscall(SYS_tgkill, terminal.pid(), audio, SIGSEGV), 0);
+  EXPECT_EQ(terminal.WaitExit(kQuitBound), 256 + SIGSEGV);
+  EXPECT_FALSE(terminal.alternate_screen());
+  EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
+}
 
 }  // namespace
 }  // namespace pickadoro
