@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "console/number_format.h"
 #include "console/text_file.h"
@@ -230,15 +231,15 @@ void Console::FileFailure(std::string_view message) {
     report = (file_name_.empty() ? std::string("file") : file_name_) + ": " + std::string(message) +
              " (looked in " + Listed(search_path_) + ")";
   }
-  Present();
-  platform_.StopSound();
-  throw ProgramExit{1, report};
+  EndProgram(1, std::move(report));
 }
 
-void Console::Exit(int status) {
+void Console::Exit(int status) { EndProgram(status, {}); }
+
+void Console::EndProgram(int status, std::string report) {
   Present();
   platform_.StopSound();
-  throw ProgramExit{status};
+  throw ProgramExit{status, std::move(report)};
 }
 
 }  // namespace pickadoro

@@ -118,6 +118,8 @@ class Console {
   void NewLine();
   void ScrollViewport();
   void Present();
+  // Shows the screen, cuts what sounds, and throws ProgramExit with the status and report.
+  [[noreturn]] void EndProgram(int status, std::string report);
   void NoteClockRead() { clock_read_ = true; }
 
   Platform& platform_;

@@ -68,6 +68,16 @@ void TextFile::Close() {
   too_large_ = false;
 }
 
+ssize_t TextFile::Read(void* into, std::size_t size) {
+  ssize_t n = 0;
+  do {
+    // A signal that ends the program ends it here, before the read is retried.
+    if (between_blocks_) between_blocks_();
+    n = read(fd_, into, size);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
 int TextFile::NextByte() {
   if (block_pos_ == block_size_) {
     if (fd_ < 0) return kEnd;
@@ -75,24 +85,15 @@ int TextFile::NextByte() {
     if (bytes_read_ >= kMaxBytes) {
       // Whether the file goes on: one more byte tells.
       unsigned char byte = 0;
-      ssize_t n = 0;
-      do {
-        if (between_blocks_) between_blocks_();
-        n = read(fd_, &byte, 1);
-      } while (n < 0 && errno == EINTR);
+      const ssize_t n = Read(&byte, 1);
       too_large_ = n > 0;
       failed_ = n < 0;
       CloseFile();
       return kEnd;
     }
-    ssize_t n = 0;
-    do {
-      // A signal that ends the program ends it here, before the read is retried.
-      if (between_blocks_) between_blocks_();
-      const auto room =
-          static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), kMaxBytes - bytes_read_));
-      n = read(fd_, block_.data(), room);
-    } while (n < 0 && errno == EINTR);
+    const auto room =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), kMaxBytes - bytes_read_));
+    const ssize_t n = Read(block_.data(), room);
     if (n <= 0) {
       failed_ = n < 0;
       CloseFile();

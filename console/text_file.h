@@ -1,6 +1,8 @@
 // Reading a text file by items: the quoted and unquoted items of the win chart file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +66,9 @@ class TextFile {
   // Takes a carriage return and the line feed right after it, if any.
   void TakeLineEnd();
   int NextByte();
+  // read(2) from the file, retried when a signal interrupts it; between_blocks_
+  // runs before every try.
+  ssize_t Read(void* into, std::size_t size);
   void CloseFile();
 
   std::function<void()> between_blocks_;

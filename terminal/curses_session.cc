@@ -17,9 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/signals.h"
-
 #include "terminal/key_decoder.h"
+#include "terminal/signals.h"
 
 namespace pickadoro {
 namespace {

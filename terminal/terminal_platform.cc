@@ -60,7 +60,7 @@ TerminalPlatform::~TerminalPlatform() = default;
 
 void TerminalPlatform::CheckSignals() {
   signals_.Drain();
-  if (int signal = signals_.ending_signal(); signal != 0) throw ProgramExit{128 + signal};
+  CheckForEnd();
   if (signals_.TakeStopRequest()) StopForCtrlZ();
   // After a stop not our own the shell has had the terminal: it may have drawn
   // and set its own modes. Leaving and repainting takes ours back.
