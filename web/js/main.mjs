@@ -1,5 +1,12 @@
 // The page's entry: wires the modules to the document and hands the program (through
 // Module, the one global, which Emscripten reads) the entry points it calls.
+//
+// Each concern is a module of this folder, imported here or by another module with
+// `import { name } from "./module.mjs";` and exporting its declarations; the build
+// bundles every module reached from here (web/page_bundle.py says which forms it reads).
+// A module keeps its state to itself and touches the document only through what it is
+// handed or the elements it owns; a new entry point for the program goes into `page`
+// below and is called from web/web_platform.cc as Module.page.name.
 import { startAudio, playTone, stopSound } from "./audio.mjs";
 import { addCounters, countersWanted } from "./counters.mjs";
 import { watchForFailures } from "./failure.mjs";
