@@ -25,10 +25,11 @@ std::string WaitKey(Console& console) {
 void WaitSeconds(Console& console, int seconds) {
   const long start = Hundredths(console);
   const long end = start + 100L * seconds;
-  // By this moment on the monotonic clock a time of day that runs has passed
-  // the end: the start value was read less than a step after the true start.
-  // So the wait sleeps until then (or a key), and ends then too when the time
-  // of day did not get there: it started again at midnight, went back, or stopped.
+  // By this moment on the monotonic clock a running time of day has passed the
+  // end, since its start value lags the true time by less than a step. So the
+  // wait sleeps until then (or a key), and ends then at the latest: also when
+  // the time of day did not get there, having started again at midnight, gone
+  // back or stopped.
   const double deadline = console.Elapsed() + seconds + kClockStep;
   for (;;) {
     console.WakeAt(deadline);
