@@ -115,8 +115,9 @@ describe("the page opened from disk", () => {
   test("blinks every blinking cell on one beat, however late each began", async () => {
     const page = await open(browser, kPage);
     await waitForGrid(page, menuShows);
-    // Two presents 0.4 s apart, the second adding a blinking cell beside the first.
-    const starts = await page.evaluate(async () => {
+    // Two presents 0.4 s apart, the second adding a blinking cell beside the first; then
+    // the two cells' colours every tenth of a second for 1.2 s.
+    const looks = await page.evaluate(async () => {
       const cells = new Uint8Array(3 * 25 * 80);
       for (let i = 0; i < 25 * 80; ++i) cells.set([65, 7, 0], 3 * i);
       cells[1] = 16 + 12;
@@ -124,11 +125,18 @@ describe("the page opened from disk", () => {
       await new Promise((resolve) => setTimeout(resolve, 400));
       cells[4] = 16 + 12;
       Module.page.present(cells, 0, 25 * 80);
-      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-      return [...document.querySelectorAll("#screen .k")].map((cell) => cell.getAnimations()[0]?.startTime);
+      const out = [];
+      for (let i = 0; i < 12; ++i) {
+        out.push([...document.querySelectorAll("#screen .k")].map((cell) => getComputedStyle(cell).color));
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      return out;
     });
-    assert.equal(starts.length, 2);
-    assert.equal(starts[1], starts[0], "the two cells blink out of step");
+    for (const colours of looks) {
+      assert.equal(colours.length, 2);
+      assert.equal(colours[1], colours[0], "the two cells blink out of step");
+    }
+    assert.equal(new Set(looks.map((colours) => colours[0])).size, 2, "the cells do not blink");
   });
 
   test("scales the grid to the window, keeping its shape", async () => {
@@ -221,18 +229,24 @@ describe("the page opened from disk", () => {
     // A hit blinks; where the reader asks for less motion it stands still, underlined.
     if (hits.length > 0) {
       const [row, col] = kBoard[hits[0] - 1];
+      // Whether the cell's colour changes over 0.7 s (more than half a blink period), and its underline.
       const look = () =>
         page.evaluate(
-          ([r, c]) => {
+          async ([r, c]) => {
+            await new Promise((resolve) => requestAnimationFrame(resolve));
             const cell = document.querySelectorAll("#screen .row")[r].children[c];
-            const style = getComputedStyle(cell);
-            return [style.animationName, style.textDecorationLine];
+            const colours = new Set();
+            for (let i = 0; i < 8; ++i) {
+              colours.add(getComputedStyle(cell).color);
+              await new Promise((resolve) => setTimeout(resolve, 100));
+            }
+            return [colours.size > 1, getComputedStyle(cell).textDecorationLine];
           },
           [row - 1, col],
         );
-      assert.deepEqual(await look(), ["blink", "none"]);
+      assert.deepEqual(await look(), [true, "none"]);
       await page.emulateMedia({ reducedMotion: "reduce" });
-      assert.deepEqual(await look(), ["none", "underline"]);
+      assert.deepEqual(await look(), [false, "underline"]);
     }
   });
 

@@ -1,5 +1,6 @@
 // The grid of cells in the document: built once, fitted to the window, and kept as the
 // program presents its screens, touching only the cells that changed.
+import { setBlinking, watchBlinking } from "./blink.mjs";
 import { fitGrid, kColumns, kRows } from "./geometry.mjs";
 
 const kCells = kRows * kColumns;
@@ -8,6 +9,7 @@ let screen = null;
 let glyphs = [];                                // code page 437 code -> the character shown
 const spans = [];                               // the cells, row by row
 const shown = new Uint8Array(kCells * 3);       // code, colour, background of each cell shown
+let blinkingCells = 0;                          // of those, how many blink
 
 // The classes of a cell: its colour, its background, and "k" when it blinks.
 export function className(fg, bg) {
@@ -32,6 +34,7 @@ export function buildGrid(element, characters) {
     screen.appendChild(row);
   }
   for (let i = 0; i < kCells; ++i) shown.set([32, 7, 0], 3 * i);
+  watchBlinking(screen);
 }
 
 export function fitToWindow() {
@@ -45,7 +48,6 @@ export function fitToWindow() {
 
 // Shows count cells of three bytes each (code, colour, background) from heap[cells].
 export function present(heap, cells, count) {
-  const blinking = [];
   for (let i = 0; i < count; ++i) {
     const at = cells + 3 * i;
     const code = heap[at], fg = heap[at + 1], bg = heap[at + 2];
@@ -55,18 +57,13 @@ export function present(heap, cells, count) {
       shown[j] = code;
     }
     if (shown[j + 1] !== fg || (shown[j + 2] & 7) !== (bg & 7)) {
-      if (fg & 16 && !(shown[j + 1] & 16)) blinking.push(spans[i]);
+      if ((fg ^ shown[j + 1]) & 16) blinkingCells += fg & 16 ? 1 : -1;
       spans[i].className = className(fg, bg);
       shown[j + 1] = fg;
       shown[j + 2] = bg;
     }
   }
-  // All blinking cells on one beat, as on the PC screen, however late each began:
-  // every blink counts from the page's start.
-  for (const span of blinking) {
-    if (!span.getAnimations) continue;
-    for (const animation of span.getAnimations()) animation.startTime = 0;
-  }
+  setBlinking(blinkingCells > 0);
 }
 
 // Writes text across the grid's first row in the given colours, outside the program's
