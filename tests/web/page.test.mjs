@@ -85,6 +85,22 @@ describe("the page opened from disk", () => {
     await expectScreen(page, ["Down", "Down", "8", "2", "Down", "Up"]);
   });
 
+  test("takes Shift and Ctrl with the cursor keys as the plain keys, and refuses F2 with the error tone", async () => {
+    const page = await open(browser, kPage);
+    await expectScreen(page, []);
+    await page.keyboard.press("Control+ArrowDown");
+    await expectScreen(page, ["Down"]);
+    await page.keyboard.press("Shift+ArrowDown");
+    await expectScreen(page, ["Down", "Down"]);
+    await page.keyboard.press("Control+Shift+ArrowUp");
+    await expectScreen(page, ["Down", "Down", "Up"]);
+    await page.keyboard.press("F2");
+    await page.waitForFunction(() => Module.page.tones.length >= 2);
+    const frequencies = await page.evaluate(() => Module.page.tones.map((tone) => tone.frequency));
+    assert.deepEqual(frequencies.map(Math.round), [880, 699]);
+    await expectScreen(page, ["Down", "Down", "Up"]);
+  });
+
   test("touches only the cells a present changed", async () => {
     const page = await open(browser, kPage);
     await waitForGrid(page, menuShows);
