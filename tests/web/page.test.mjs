@@ -48,6 +48,30 @@ async function expectScreen(page, keys) {
   assert.equal(wrong.length, 0, `after ${keys.join(" ") || "no keys"}:\n${wrong.slice(0, 12).join("\n")}`);
 }
 
+// The page's box of columns [col, col + length) of a row (both from 1), for screenshots.
+async function cellBox(page, row, col, length) {
+  return page.evaluate(
+    ([r, c, n]) => {
+      const cells = document.querySelectorAll("#screen .row")[r].children;
+      const first = cells[c].getBoundingClientRect();
+      const last = cells[c + n - 1].getBoundingClientRect();
+      return { x: first.left, y: first.top, width: last.right - first.left, height: first.height };
+    },
+    [row - 1, col - 1, length],
+  );
+}
+
+// How many different pictures of the box the page shows over the given time.
+async function looksOver(page, box, ms) {
+  const seen = new Set();
+  const end = Date.now() + ms;
+  do {
+    seen.add((await page.screenshot({ clip: box })).toString("base64"));
+    await page.waitForTimeout(40);
+  } while (Date.now() < end);
+  return seen.size;
+}
+
 const menuShows = (grid) => gridText(grid, 11, 27, 23) === "  Learn to Pickadoro   ";
 
 let browser;
@@ -131,9 +155,8 @@ describe("the page opened from disk", () => {
   test("blinks every blinking cell on one beat, however late each began", async () => {
     const page = await open(browser, kPage);
     await waitForGrid(page, menuShows);
-    // Two presents 0.4 s apart, the second adding a blinking cell beside the first; then
-    // the two cells' colours every tenth of a second for 1.2 s.
-    const looks = await page.evaluate(async () => {
+    // Two presents 0.4 s apart, the second adding a blinking cell beside the first.
+    await page.evaluate(async () => {
       const cells = new Uint8Array(3 * 25 * 80);
       for (let i = 0; i < 25 * 80; ++i) cells.set([65, 7, 0], 3 * i);
       cells[1] = 16 + 12;
@@ -141,18 +164,10 @@ describe("the page opened from disk", () => {
       await new Promise((resolve) => setTimeout(resolve, 400));
       cells[4] = 16 + 12;
       Module.page.present(cells, 0, 25 * 80);
-      const out = [];
-      for (let i = 0; i < 12; ++i) {
-        out.push([...document.querySelectorAll("#screen .k")].map((cell) => getComputedStyle(cell).color));
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
-      return out;
     });
-    for (const colours of looks) {
-      assert.equal(colours.length, 2);
-      assert.equal(colours[1], colours[0], "the two cells blink out of step");
-    }
-    assert.equal(new Set(looks.map((colours) => colours[0])).size, 2, "the cells do not blink");
+    // Both shown or both hidden, whenever looked at: two looks, where out of step makes four.
+    const looks = await looksOver(page, await cellBox(page, 1, 1, 2), 1200);
+    assert.equal(looks, 2, `the two cells show ${looks} looks`);
   });
 
   test("scales the grid to the window, keeping its shape", async () => {
@@ -245,21 +260,11 @@ describe("the page opened from disk", () => {
     // A hit blinks; where the reader asks for less motion it stands still, underlined.
     if (hits.length > 0) {
       const [row, col] = kBoard[hits[0] - 1];
-      // Whether the cell's colour changes over 0.7 s (more than half a blink period), and its underline.
-      const look = () =>
-        page.evaluate(
-          async ([r, c]) => {
-            await new Promise((resolve) => requestAnimationFrame(resolve));
-            const cell = document.querySelectorAll("#screen .row")[r].children[c];
-            const colours = new Set();
-            for (let i = 0; i < 8; ++i) {
-              colours.add(getComputedStyle(cell).color);
-              await new Promise((resolve) => setTimeout(resolve, 100));
-            }
-            return [colours.size > 1, getComputedStyle(cell).textDecorationLine];
-          },
-          [row - 1, col],
-        );
+      const underline = () =>
+        page.evaluate(([r, c]) => getComputedStyle(document.querySelectorAll("#screen .row")[r].children[c]).textDecorationLine, [row - 1, col]);
+      const box = await cellBox(page, row, col, 4);
+      // Over 0.7 s, more than half a blink period: shown and hidden, or one look only.
+      const look = async () => [(await looksOver(page, box, 700)) > 1, await underline()];
       assert.deepEqual(await look(), [true, "none"]);
       await page.emulateMedia({ reducedMotion: "reduce" });
       assert.deepEqual(await look(), [false, "underline"]);

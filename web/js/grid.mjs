@@ -1,6 +1,6 @@
 // The grid of cells in the document: built once, fitted to the window, and kept as the
 // program presents its screens, touching only the cells that changed.
-import { setBlinking, watchBlinking } from "./blink.mjs";
+import { blinkCell, stopBlinking, watchBlinking } from "./blink.mjs";
 import { fitGrid, kColumns, kRows } from "./geometry.mjs";
 
 const kCells = kRows * kColumns;
@@ -9,7 +9,6 @@ let screen = null;
 let glyphs = [];                                // code page 437 code -> the character shown
 const spans = [];                               // the cells, row by row
 const shown = new Uint8Array(kCells * 3);       // code, colour, background of each cell shown
-let blinkingCells = 0;                          // of those, how many blink
 
 // The classes of a cell: its colour, its background, and "k" when it blinks.
 export function className(fg, bg) {
@@ -34,7 +33,7 @@ export function buildGrid(element, characters) {
     screen.appendChild(row);
   }
   for (let i = 0; i < kCells; ++i) shown.set([32, 7, 0], 3 * i);
-  watchBlinking(screen);
+  watchBlinking(screen, kColumns);
 }
 
 export function fitToWindow() {
@@ -52,18 +51,23 @@ export function present(heap, cells, count) {
     const at = cells + 3 * i;
     const code = heap[at], fg = heap[at + 1], bg = heap[at + 2];
     const j = 3 * i;
+    const before = shown[j + 1];
+    let changed = false;
     if (shown[j] !== code) {
       spans[i].textContent = glyphs[code];
       shown[j] = code;
+      changed = true;
     }
-    if (shown[j + 1] !== fg || (shown[j + 2] & 7) !== (bg & 7)) {
-      if ((fg ^ shown[j + 1]) & 16) blinkingCells += fg & 16 ? 1 : -1;
+    if (before !== fg || (shown[j + 2] & 7) !== (bg & 7)) {
       spans[i].className = className(fg, bg);
       shown[j + 1] = fg;
       shown[j + 2] = bg;
+      changed = true;
     }
+    if (!changed) continue;
+    if (fg & 16) blinkCell(i, glyphs[code], "f" + (fg & 15));
+    else if (before & 16) stopBlinking(i);
   }
-  setBlinking(blinkingCells > 0);
 }
 
 // Writes text across the grid's first row in the given colours, outside the program's
@@ -77,5 +81,6 @@ export function showLine(element, text, fg, bg) {
   for (let c = 0; c < kColumns; ++c) {
     row.children[c].textContent = c < text.length ? text[c] : " ";
     row.children[c].className = className(fg, bg);
+    stopBlinking(c);
   }
 }
