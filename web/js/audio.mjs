@@ -5,9 +5,10 @@
 // context is suspended a little after the last tone has ended and resumed when the next
 // tone is asked for.
 
-// Silence this long after the last tone before the context is suspended: less than the
-// second between two numbers of the draw, so that the draw's silences cost nothing too.
-const kGraceSeconds = 0.25;
+// Silence this long after the last tone before the context is suspended: the draw's
+// second between two numbers is mostly silence, and costs nothing then. Resuming takes
+// a few milliseconds.
+const kGraceSeconds = 0.1;
 // A tone whose moment the audio clock has passed (the context was still starting, or the
 // output lags) sounds whole, later by at most this much; the tones after it keep their
 // places behind it until the next silence. One held back longer loses its beginning.
