@@ -234,24 +234,30 @@ async function prepare(url, init, reach) {
   }
 }
 
-const settle = () => new Promise((resolve) => setTimeout(resolve, 2000));
 
-// A page in a state beside an empty page (about:blank), each in a browser of its own, all
-// the processes of both measured over the same kIdleSeconds, so that whatever else the
-// machine does weighs on both alike. Returns both shares and the page's grid afterwards.
+// A browser works on its own for its first half minute or so (with a burst about 30 s
+// after its start); from then on an empty page costs next to nothing.
+const kSettledMs = 40000;
+
+// A page in a state beside an empty page (about:blank), each in a browser of its own,
+// both started together and measured over the same kIdleSeconds once kSettledMs have
+// passed, so that neither the browsers' own work nor whatever else the machine does
+// weighs more on one than on the other. reach(page, settled) brings the page to its
+// state; settled() resolves once the browsers have settled. Returns both shares and
+// the page's grid afterwards.
 async function besideEmpty(init, reach) {
-  const empty = await prepare("about:blank", null, async () => {});
+  const started = Date.now();
+  const settled = () => new Promise((resolve) => setTimeout(resolve, Math.max(0, started + kSettledMs - Date.now())));
+  const [empty, measured] = await Promise.all([
+    prepare("about:blank", null, async () => {}),
+    prepare(kPage, init, (page) => reach(page, settled)),
+  ]);
   try {
-    const measured = await prepare(kPage, init, reach);
-    try {
-      await settle();
-      const [emptyCpu, pageCpu] = await Promise.all([allProcessesCpu(empty.browser), allProcessesCpu(measured.browser)]);
-      return { empty: emptyCpu, cpu: pageCpu, found: measured.found, after: await readGrid(measured.page) };
-    } finally {
-      await measured.browser.close();
-    }
+    await settled();
+    const [emptyCpu, pageCpu] = await Promise.all([allProcessesCpu(empty.browser), allProcessesCpu(measured.browser)]);
+    return { empty: emptyCpu, cpu: pageCpu, found: measured.found, after: await readGrid(measured.page) };
   } finally {
-    await empty.browser.close();
+    await Promise.all([empty.browser.close(), measured.browser.close()]);
   }
 }
 
@@ -278,8 +284,9 @@ async function restCpu() {
     await playRound(page, picks, true);
     await waitForGrid(page, playAgainShows, 15000);
   });
-  const draw = await besideEmpty(fixedDraw, async (page) => {
+  const draw = await besideEmpty(fixedDraw, async (page, settled) => {
     await waitForGrid(page, menuShows);
+    await settled();
     await playRound(page, picks, false);
     // From the first number lit: the draw lights one a second, 20 in all.
     await waitForGrid(page, (g) => lit(g) >= 1, 10000);
