@@ -35,7 +35,8 @@ export function buildGrid(element, characters) {
 }
 
 export function fitToWindow() {
-  const fit = fitGrid(window.innerWidth, window.innerHeight, window.devicePixelRatio);
+  const box = screen.parentElement;
+  const fit = fitGrid(box.clientWidth, box.clientHeight, window.devicePixelRatio);
   const style = screen.style;
   style.setProperty("--cell-width", fit.cellWidth + "px");
   style.setProperty("--cell-height", fit.cellHeight + "px");
