@@ -61,9 +61,11 @@ function boardCell(n) {
   return [5 + 2 * band + (n > 40 ? 2 : 0), 14 + 5 * ((n - 1) % 10)];
 }
 
-// The board is up when its frame's corners are (windows over it hide some of its cells).
+// The board is up when most of its frame's corners are: windows over it hide some of
+// its cells ("Play Again?" hides the corner at the top left and the cell of 1).
 function boardShown() {
-  return codeAt(4, 13) === 201 && codeAt(4, 63) === 187 && codeAt(22, 13) === 200;
+  const corners = [codeAt(4, 13) === 201, codeAt(4, 63) === 187, codeAt(22, 13) === 200, codeAt(22, 63) === 188];
+  return corners.filter(Boolean).length >= 3;
 }
 
 // The groups phrases are said in: what just happened on the board first, then the
@@ -83,13 +85,27 @@ function listing(numbers) {
   return [...numbers].sort((a, b) => a - b).join(", ");
 }
 
+// What each number's cell showed when it was last seen, for the cells a window hides:
+// "", "marked", "hit" or "miss". Forgotten when the board goes.
+const kNumbers = 80;
+const kDrawn = 20;
+let board = new Array(kNumbers + 1).fill("");
+let round = 0; // counts the draws begun, so that a replay's marks are said again
+
+// The question that ends a round, in its box at the top left.
+function roundOver() {
+  return text(2, 3, 11) === "Play Again?" || text(2, 3, 11) === " Same Bet? ";
+}
+
 function boardPhrases(out, boardCursors) {
-  const marked = [];
-  const hits = [];
-  const misses = [];
-  for (let n = 1; n <= 80; ++n) {
+  const seen = new Array(kNumbers + 1).fill(null);
+  let hidden = [];
+  for (let n = 1; n <= kNumbers; ++n) {
     const [row, col] = boardCell(n);
-    if (Number(text(row, col, 4)) !== n) continue; // under a window
+    if (Number(text(row, col, 4)) !== n) {
+      hidden.push(n);
+      continue;
+    }
     const colour = colourAt(row, col + 1);
     const backgrounds = [0, 1, 2, 3].map((i) => backgroundAt(row, col + i));
     const lit = backgrounds.every((b) => b === kBoardBackground);
@@ -99,23 +115,43 @@ function boardPhrases(out, boardCursors) {
       boardCursors.add(`${row}:${col}`);
       out.push(phrase(`cursor ${n}`, `Number ${n}${isMarked ? ", marked" : ""}`, kScreen, row, col));
     }
-    if (isMarked) {
+    if (isMarked) seen[n] = "marked";
+    else if (lit && colour === kMarked + kBlink) seen[n] = "hit";
+    else if (lit && colour === kMissed) seen[n] = "miss";
+    else seen[n] = "";
+  }
+  for (const n of hidden) seen[n] = board[n];
+  // The last number drawn can be lit in the same screen as the box that then hides it:
+  // of the twenty, the one missing is the one hidden, a hit if it was marked.
+  const drawn = seen.filter((s) => s === "hit" || s === "miss").length;
+  hidden = hidden.filter((n) => seen[n] !== "hit" && seen[n] !== "miss");
+  if (drawn === kDrawn - 1 && hidden.length === 1 && roundOver()) {
+    seen[hidden[0]] = seen[hidden[0]] === "marked" ? "hit" : "miss";
+  }
+  if (drawn === 0 && board.some((s) => s === "hit" || s === "miss")) ++round;
+  board = seen;
+
+  const marked = [];
+  const hits = [];
+  const misses = [];
+  for (let n = 1; n <= kNumbers; ++n) {
+    const [row, col] = boardCell(n);
+    if (seen[n] === "marked") {
       marked.push(n);
-      out.push(phrase(`marked ${n}`, `${n} marked`, kEvent, row, col, { passing: true }));
-    } else if (lit && colour === kMarked + kBlink) {
-      hits.push(n);
-      out.push(phrase(`drawn ${n}`, `${n}, hit`, kEvent, row, col, { passing: true }));
-    } else if (lit && colour === kMissed) {
-      misses.push(n);
-      out.push(phrase(`drawn ${n}`, `${n}, miss`, kEvent, row, col, { passing: true }));
+      out.push(phrase(`marked ${round} ${n}`, `${n} marked`, kEvent, row, col, { passing: true }));
+    } else if (seen[n] === "hit" || seen[n] === "miss") {
+      (seen[n] === "hit" ? hits : misses).push(n);
+      out.push(phrase(`drawn ${round} ${n}`, `${n}, ${seen[n]}`, kEvent, row, col, { passing: true }));
     }
   }
   if (marked.length > 0) out.push(phrase("marks", `Marked: ${listing(marked)}`, kResult, 0, 0, { quiet: true }));
   if (hits.length > 0) out.push(phrase("hits", `Drawn, hits: ${listing(hits)}`, kResult, 0, 1, { quiet: true }));
   if (misses.length > 0) out.push(phrase("misses", `Drawn, misses: ${listing(misses)}`, kResult, 0, 2, { quiet: true }));
-  if (hits.length + misses.length === 20) {
+  if (hits.length + misses.length === kDrawn) {
     const played = hits.length + marked.length;
-    out.push(phrase(`caught ${hits}`, `Caught ${hits.length} of ${played}`, kResult, 0, 3));
+    out.push(phrase(`caught ${round} ${hits}`, `Caught ${hits.length} of ${played}`, kResult, 0, 3));
+    // "You won" comes before the question; without it the round won nothing.
+    if (roundOver() && text(13, 68, 7) !== "You won") out.push(phrase(`no win ${round}`, "No win", kResult, 0, 4));
   }
 }
 
@@ -172,6 +208,7 @@ function describe() {
   const out = [];
   const boardCursors = new Set();
   if (boardShown()) boardPhrases(out, boardCursors);
+  else board.fill("");
   const runs = [];
   for (let row = 1; row <= kRows; ++row) runs.push(...runsOf(row));
 
