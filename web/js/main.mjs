@@ -26,9 +26,14 @@ function start(heap, glyphIndex, keyTable) {
   const table = parseKeyTable(keyTable);
   const codes = codesOfCharacters(glyphs);
   programStarted();
-  buildGrid(document.getElementById("screen"), glyphs);
-  startWords(document.getElementById("said"), document.getElementById("state"), glyphs);
+  // Fitted before its cells are laid out: measuring the game's box lays the page out,
+  // which is quick without them.
+  const screen = document.getElementById("screen");
+  screen.hidden = true;
+  buildGrid(screen, glyphs);
   fitToWindow();
+  screen.hidden = false;
+  startWords(document.getElementById("said"), document.getElementById("state"), glyphs);
   // A zoom changes the device pixel ratio and fires this too; the game's box changes
   // also when the key pad comes or goes.
   window.addEventListener("resize", fitToWindow);

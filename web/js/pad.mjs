@@ -4,17 +4,17 @@
 // Each button: its name (what it is called, to the eye and to a screen reader), the key
 // it sends (a name of the program's key table, or the character a PC key types without
 // Shift, as keys.mjs gives them), its place in its group's grid, and a glyph shown
-// above the name, if any.
+// above the name, if any (of code page 437, which the page's font has).
 const kMoves = [
   ["Esc", "Esc", "esc"],
   ["Up", "Up", "up", "\u25b2"],
   ["Q", "q", "q"],
-  ["Left", "Left", "left", "\u25c0"],
+  ["Left", "Left", "left", "\u25c4"],
   ["Down", "Down", "down", "\u25bc"],
-  ["Right", "Right", "right", "\u25b6"],
+  ["Right", "Right", "right", "\u25ba"],
   ["Y", "y", "y"],
   ["N", "n", "n"],
-  ["Enter", "Enter", "enter", "\u21b5"],
+  ["Enter", "Enter", "enter", "\u25c4\u2518"],
 ];
 // The digits as on the PC's keypad, 8 above 2: the lists move up on 8 and down on 2.
 const kDigits = ["7", "8", "9", "4", "5", "6", "1", "2", "3", "0"].map((d) => [d, d, "d" + d]);
