@@ -187,6 +187,49 @@ describe("on phones and tablets", () => {
   });
 });
 
+describe("taps on the grid", () => {
+  test("reach and choose the entry or the board's number tapped; a click only takes the focus", async () => {
+    const page = await openAs("iPhone 13");
+    await expectGrid(page, menuShows, "no menu");
+    // The middle of a cell of the grid, in CSS pixels.
+    const tapCell = async (row, col) => {
+      const box = await cellsBox(page, row, col, 1);
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    };
+    await tapCell(12, 33); // "Pickadoro"
+    await expectGrid(page, (g) => gridText(g, 2, 16, 9) === "Use your ", "the menu's entry was not chosen");
+    await tapCell(13, 36); // "$5.00"
+    await expectGrid(page, (g) => gridText(g, 2, 20, 8) === "How many", "the stake was not chosen");
+    await tapCell(7, 37); // 3
+    await expectGrid(page, (g) => gridText(g, 2, 5, 20) === "Use your arrow keys ", "the count was not chosen");
+    // 15 (row 7), then 42 across the middle of the board, then back up to 5.
+    const marked = (g, n) => {
+      const [row, col] = boardCell(n);
+      return g[row - 1][col][1] === 12;
+    };
+    for (const n of [15, 42]) {
+      const [row, col] = boardCell(n);
+      await tapCell(row, col + 2);
+      await expectGrid(page, (g) => marked(g, n), `${n} was not marked`);
+    }
+    const [row, col] = boardCell(5);
+    await tapCell(row, col + 1);
+    const grid = await expectGrid(page, (g) => marked(g, 5) && gridText(g, 2, 1, 80).trim() === "", "5 was not marked");
+    assert.equal(gridText(grid, 11, 70, 5), "$495 ");
+    await page.context().close();
+
+    // With a mouse a click on the menu only gives the game the keys.
+    const desk = await openAs(null);
+    await expectGrid(desk, menuShows, "no menu");
+    const box = await cellsBox(desk, 12, 33, 1);
+    await desk.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await desk.waitForTimeout(300);
+    const still = await readGrid(desk);
+    assert.ok(menuShows(still) && background(still, 11, 27) === 5, "a click chose an entry");
+    await desk.context().close();
+  });
+});
+
 describe("the screen in words", () => {
   test("says the highlight, the marks, each drawn number with hit or miss, the result and the question", async () => {
     const page = await openAs(null, { init: keepWhatIsSaid });

@@ -14,9 +14,9 @@ import { isGameKey, setUpFocus } from "./focus.mjs";
 import { setUpFurniture, whenSoundOn } from "./furniture.mjs";
 import { buildGrid, fitToWindow, present } from "./grid.mjs";
 import { codesOfCharacters, keyBytes, keyName, parseKeyTable } from "./keys.mjs";
-import { buildPad } from "./pad.mjs";
+import { buildPad, watchTaps } from "./pad.mjs";
 import { keyWaiting, queueKey, readKey, sleep, waitForKey } from "./waits.mjs";
-import { readScreen, startWords } from "./words.mjs";
+import { keysToChoose, readScreen, startWords } from "./words.mjs";
 
 // The program starts the page with its 256 glyphs (code points, from heap[glyphIndex])
 // and its key table (see parseKeyTable).
@@ -38,12 +38,14 @@ function start(heap, glyphIndex, keyTable) {
   // also when the key pad comes or goes.
   window.addEventListener("resize", fitToWindow);
   new ResizeObserver(() => fitToWindow()).observe(document.getElementById("game"));
-  // The key pad's keys go the keyboard's way.
-  buildPad(document.getElementById("moves"), document.getElementById("digits"), (name) => {
+  // The key pad's keys, and taps on the grid, go the keyboard's way.
+  const sendKey = (name) => {
     const bytes = keyBytes(name, table, codes);
     startAudio();
     if (bytes !== null) queueKey(bytes);
-  });
+  };
+  buildPad(document.getElementById("moves"), document.getElementById("digits"), sendKey);
+  watchTaps(document.getElementById("game"), screen, keysToChoose, sendKey);
   window.addEventListener("keydown", (event) => {
     if (!isGameKey(event)) return;
     const bytes = keyBytes(keyName(event), table, codes);

@@ -1,5 +1,7 @@
 // The key pad: real buttons that give the game the keys a phone or tablet lacks, the
-// arrows, Enter, Esc, Y, N, Q and the digits, sent exactly as the keyboard sends them.
+// arrows, Enter, Esc, Y, N, Q and the digits, sent exactly as the keyboard sends them;
+// and taps on the grid's entries and numbers, as the keys that reach and choose them.
+import { kColumns, kRows } from "./geometry.mjs";
 
 // Each button: its name (what it is called, to the eye and to a screen reader), the key
 // it sends (a name of the program's key table, or the character a PC key types without
@@ -45,4 +47,24 @@ function addButtons(group, keys, send) {
 export function buildPad(moves, digits, send) {
   addButtons(moves, kMoves, send);
   addButtons(digits, kDigits, send);
+}
+
+// Taps on the grid as well: a tap (a finger or a pen, not the mouse, which only takes the
+// focus) on a cell sends the keys keysAt(row, col) gives for it.
+export function watchTaps(game, screen, keysAt, send) {
+  let down = null;
+  game.addEventListener("pointerdown", (event) => {
+    down = event.pointerType === "mouse" ? null : { x: event.clientX, y: event.clientY, id: event.pointerId };
+  });
+  game.addEventListener("pointerup", (event) => {
+    const tap = down;
+    down = null;
+    if (tap === null || event.pointerId !== tap.id) return;
+    if (Math.hypot(event.clientX - tap.x, event.clientY - tap.y) > 10) return; // a swipe
+    const box = screen.getBoundingClientRect();
+    const col = Math.floor(((event.clientX - box.left) * kColumns) / box.width) + 1;
+    const row = Math.floor(((event.clientY - box.top) * kRows) / box.height) + 1;
+    if (row < 1 || row > kRows || col < 1 || col > kColumns) return;
+    for (const key of keysAt(row, col)) send(key);
+  });
 }

@@ -28,6 +28,8 @@ const cells = new Uint8Array(3 * kCells); // code, colour, background of the scr
 let read = false;
 let previous = new Set(); // the keys of the phrases said for the screen read before
 let stateText = "";
+let lists = []; // the lists on the screen read: rows first to last, the highlighted row, columns
+let boardCursor = null; // the number highlighted on the board, if one is
 
 const index = (row, col) => 3 * ((row - 1) * kColumns + (col - 1));
 const codeAt = (row, col) => cells[index(row, col)];
@@ -113,6 +115,7 @@ function boardPhrases(out, boardCursors) {
     const isMarked = (lit || under) && colour === kMarked;
     if (under) {
       boardCursors.add(`${row}:${col}`);
+      boardCursor = n;
       out.push(phrase(`cursor ${n}`, `Number ${n}${isMarked ? ", marked" : ""}`, kScreen, row, col));
     }
     if (isMarked) seen[n] = "marked";
@@ -197,6 +200,7 @@ function listPhrases(out, run, listRows) {
     entries.push(row === run.row ? run.words : entryAt(row));
     listRows.push({ row, from: run.start, to: run.end });
   }
+  lists.push({ first, last, highlighted: run.row, from: run.start, to: run.end });
   const k = run.row - first + 1;
   if (entries[0] === "Learn to Pickadoro") out.push(phrase("menu", "Main menu", kWindow, first, 0));
   out.push(phrase(`bar ${run.words}`, `${run.words}, ${k} of ${entries.length}`, kWindow, run.row, run.from));
@@ -207,6 +211,8 @@ function listPhrases(out, run, listRows) {
 function describe() {
   const out = [];
   const boardCursors = new Set();
+  lists = [];
+  boardCursor = null;
   if (boardShown()) boardPhrases(out, boardCursors);
   else board.fill("");
   const runs = [];
@@ -318,4 +324,29 @@ export function readScreen(heap, at, count) {
   } catch (error) {
     console.error(error);
   }
+}
+
+// The keys that reach the entry or board number at a cell of the screen read, and choose
+// it: Up or Down to a list's entry, the arrows to a number on the board, then Enter.
+// None for a cell that is neither.
+export function keysToChoose(row, col) {
+  const steps = (n, less, more) => Array(Math.abs(n)).fill(n < 0 ? less : more);
+  for (const list of lists) {
+    if (row >= list.first && row <= list.last && col >= list.from && col <= list.to) {
+      return [...steps(row - list.highlighted, "Up", "Down"), "Enter"];
+    }
+  }
+  if (boardCursor === null) return [];
+  for (let n = 1; n <= 80; ++n) {
+    const [r, c] = boardCell(n);
+    if (r !== row || col < c || col > c + 3) continue;
+    const band = (m) => Math.floor((m - 1) / 10);
+    const place = (m) => (m - 1) % 10;
+    return [
+      ...steps(band(n) - band(boardCursor), "Up", "Down"),
+      ...steps(place(n) - place(boardCursor), "Left", "Right"),
+      "Enter",
+    ];
+  }
+  return [];
 }
