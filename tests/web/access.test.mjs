@@ -398,6 +398,53 @@ describe("the keyboard's focus", () => {
   });
 });
 
+describe("the page's buttons", () => {
+  test("Keys shows the pad beside a mouse, clear of the refitted grid; Sound silences the tones, and nothing is stored", async () => {
+    // Every oscillator the page starts, counted from before its own scripts run.
+    const page = await openAs(null, {
+      init: () => {
+        window.__started = 0;
+        const start = OscillatorNode.prototype.start;
+        OscillatorNode.prototype.start = function (...args) {
+          ++window.__started;
+          return start.apply(this, args);
+        };
+      },
+    });
+    await expectGrid(page, menuShows, "no menu");
+    assert.equal(await page.getByRole("button", { name: "Up", exact: true }).isVisible(), false, "the pad is shown beside a mouse");
+    await page.getByRole("button", { name: "Keys" }).click();
+    await page.getByRole("button", { name: "Up", exact: true }).waitFor({ state: "visible" });
+    await page.waitForFunction(() => {
+      const grid = document.getElementById("screen").getBoundingClientRect();
+      return [...document.querySelectorAll(".key")].every((key) => key.getBoundingClientRect().top >= grid.bottom);
+    });
+    assert.equal(await page.evaluate(() => document.activeElement.id), "game", "the click took the keys from the game");
+
+    // The oscillators a refused key starts: the error tone's two, or none while silent.
+    // (The tone is not asked for again while it sounds: each key waits for its end.)
+    const refused = async (sounding) => {
+      await page.waitForTimeout(300);
+      const [before, asked] = await page.evaluate(() => [window.__started, Module.page.tones.length]);
+      await page.keyboard.press("x");
+      await page.waitForFunction((n) => Module.page.tones.length >= n, asked + 2);
+      if (sounding) await page.waitForFunction((n) => window.__started >= n, before + 2);
+      else await page.waitForTimeout(500);
+      return (await page.evaluate(() => window.__started)) - before;
+    };
+    assert.equal(await refused(true), 2);
+    await page.getByRole("button", { name: "Sound" }).click();
+    assert.equal(await refused(false), 0, "tones sound with the sound off");
+    await page.getByRole("button", { name: "Sound" }).click();
+    assert.equal(await refused(true), 2);
+    assert.deepEqual(
+      await page.evaluate(() => [localStorage.length, sessionStorage.length, document.cookie]),
+      [0, 0, ""],
+    );
+    await page.context().close();
+  });
+});
+
 describe("when the page cannot play, or others fail", () => {
   for (const [what, options, words] of [
     ["without JavaScript", { javaScript: false }, "needs JavaScript"],
