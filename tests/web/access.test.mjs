@@ -469,6 +469,24 @@ describe("when the page cannot play, or others fail", () => {
     });
   }
 
+  test("after a stop on the program's own error, a tap of the key pad starts it afresh", async () => {
+    const page = await openAs("iPhone 13");
+    await expectGrid(page, menuShows, "no menu");
+    await page.evaluate(() => {
+      window.__before = true;
+      Module.page.present = () => {
+        throw new WebAssembly.RuntimeError("unreachable");
+      };
+    });
+    await tap(page, "Down");
+    const stopped = "Pickadoro has stopped.";
+    await expectGrid(page, (g) => gridText(g, 1, 1, stopped.length) === stopped, "no word of the stop", 3000);
+    await tap(page, "Enter");
+    await page.waitForFunction(() => window.__before === undefined);
+    await expectGrid(page, menuShows, "no menu after the tap");
+    await page.context().close();
+  });
+
   test("an error thrown by another script leaves the game running", async () => {
     const page = await openAs(null);
     await expectGrid(page, menuShows, "no menu");

@@ -40,6 +40,10 @@ export function fail() {
     event.preventDefault();
     location.reload();
   });
+  // A key of the key pad, or a tap on the screen, is a key too.
+  window.addEventListener("click", (event) => {
+    if (event.target instanceof Element && event.target.closest(".key, #game")) location.reload();
+  });
   showLine(document.getElementById("screen"), kStopped, 15, 4);
   say(kStopped);
 }

@@ -21,7 +21,7 @@ export function setUpFocus(game, leave, controls) {
   });
   // A click or tap anywhere but on a button gives the keys back to the game.
   document.addEventListener("pointerdown", (event) => {
-    if (!(event.target instanceof Element) || !event.target.closest("a, button")) game.focus();
+    if (!(event.target instanceof Element) || !event.target.closest("a, button")) game.focus({ preventScroll: true });
   });
-  game.focus();
+  game.focus({ preventScroll: true });
 }
