@@ -18,6 +18,7 @@ const kHighlight = 5; // background 13, the highlight of the lists and of the bo
 const kBoardBackground = 7;
 const kMarked = 12;
 const kMissed = 14;
+const kWhite = 15; // the lines of the chart viewer, and the lists' entries
 const kClock = 11; // the date and time beside "Play Again?": refreshed, never announced
 const kBlink = 16;
 
@@ -234,7 +235,7 @@ function describe() {
   for (const run of runs) {
     if (run.background === kBoardBackground || run.background === kHighlight || inList(run)) continue;
     const inWindow = run.background === kCyan;
-    if (inWindow && run.colour === 15) {
+    if (inWindow && run.colour === kWhite) {
       const seen = lines.get(run.words) ?? 0;
       lines.set(run.words, seen + 1);
       out.push(phrase(`line ${seen} ${run.words}`, run.words, kWindow, run.row, run.from));
