@@ -74,6 +74,8 @@ var Pickadoro = (function () {
 
   // The largest cells, in whole device pixels, that fit the window and keep the
   // font's shape (a cell 1233 font units wide and 2384 high), and the grid centred.
+  // The grid is laid out in device pixels and scaled to CSS pixels as a whole, so that
+  // every edge between two cells falls between device pixels at any pixel ratio.
   function fitToWindow() {
     var ratio = 1233 / 2384;
     var scale = window.devicePixelRatio || 1;
@@ -87,11 +89,12 @@ var Pickadoro = (function () {
       cellWidth = Math.max(1, Math.round(cellHeight * ratio));
     }
     var style = document.getElementById("screen").style;
-    style.setProperty("--cell-width", cellWidth / scale + "px");
-    style.setProperty("--cell-height", cellHeight / scale + "px");
+    style.setProperty("--cell-width", cellWidth + "px");
+    style.setProperty("--cell-height", cellHeight + "px");
     // Centred, on a whole device pixel.
-    style.left = Math.floor((width - cellWidth * kColumns) / 2) / scale + "px";
-    style.top = Math.floor((height - cellHeight * kRows) / 2) / scale + "px";
+    var left = Math.floor((width - cellWidth * kColumns) / 2);
+    var top = Math.floor((height - cellHeight * kRows) / 2);
+    style.transform = "scale(" + 1 / scale + ") translate(" + left + "px, " + top + "px)";
   }
 
   // A refused start (no gesture yet) is tried again on the next key.
