@@ -258,3 +258,14 @@ export async function joinsInView(browser, file, view, { screens = kScreens.leng
     await context.close();
   }
 }
+
+// The joins in every view, a few views at a time: for each, the view and its screens' counts.
+export async function joinsInAllViews(browser, file, parallel = 3) {
+  const out = [];
+  for (let i = 0; i < kViews.length; i += parallel) {
+    const views = kViews.slice(i, i + parallel);
+    const screens = await Promise.all(views.map((view) => joinsInView(browser, file, view)));
+    views.forEach((view, k) => out.push({ view, screens: screens[k] }));
+  }
+  return out;
+}

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { launch } from "./browser.mjs";
-import { joinsInView, kViews, viewName } from "./joins.mjs";
+import { joinsInAllViews, joinsInView, kViews, viewName } from "./joins.mjs";
 
 const kPage = process.env.PICKADORO_PAGE;
 if (!kPage) throw new Error("PICKADORO_PAGE is not set (tools/web-test sets it)");
@@ -17,24 +17,14 @@ after(async () => {
   await browser?.close();
 });
 
-// Runs each view in turn, a few at a time.
-async function eachView(views, check, parallel = 3) {
-  const out = [];
-  for (let i = 0; i < views.length; i += parallel) {
-    out.push(...(await Promise.all(views.slice(i, i + parallel).map(check))));
-  }
-  return out;
-}
-
 describe("the frames", () => {
   test("join on the menu, the board and the result screen at every size, pixel ratio and zoom", async () => {
-    const faults = (await eachView(kViews, async (view) => {
-      const screens = await joinsInView(browser, kPage, view);
-      return screens
+    const faults = (await joinsInAllViews(browser, kPage)).flatMap(({ view, screens }) =>
+      screens
         .filter((s) => s.misaligned + s.gaps + s.strays > 0)
         .map((s) => `${viewName(view)}, ${s.screen}: ${s.misaligned} of ${s.joins} joins misaligned, ` +
-          `${s.gaps} gap pixels, ${s.strays} stray pixels\n  ${s.faults.slice(0, 4).join("\n  ")}`);
-    })).flat();
+          `${s.gaps} gap pixels, ${s.strays} stray pixels\n  ${s.faults.slice(0, 4).join("\n  ")}`),
+    );
     assert.deepEqual(faults, [], faults.join("\n"));
   });
 
