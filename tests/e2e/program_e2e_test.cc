@@ -170,7 +170,9 @@ TEST(Program, CtrlZStopsWithTheTerminalRestoredAndRepaintsWhenContinued) {
   terminal.SendKey(VTERM_KEY_DOWN);
   ASSERT_TRUE(MenuShows(terminal, 2));
   terminal.Send("\x1a");
-  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Stopped() && !terminal.alternate_screen(); }));
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Stopped(); }));
+  // Stopped, it has written all it will: one more read takes the rest of its restore.
+  ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.alternate_screen(); }));
   EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
   EXPECT_TRUE(terminal.cursor_visible());
   EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1b[A");  // the keypad in its normal mode
