@@ -239,14 +239,14 @@ KeyDecoder::KeyDecoder(const std::vector<KeyBinding>& taught, Charset charset, d
 void KeyDecoder::Feed(std::string_view bytes, double now) {
   if (bytes.empty()) return;
   // A gap as long as the timeout ends what had begun: these bytes start afresh.
-  if ((!pending_.empty() || skipping_) && now - last_arrival_ >= timeout_) TakeKeys(true);
+  if ((!pending_.empty() || skipping_) && now >= last_arrival_ + timeout_) TakeKeys(true);
   pending_.append(bytes);
   last_arrival_ = now;
   TakeKeys(false);
 }
 
 std::string KeyDecoder::Next(double now) {
-  if (ready_.empty() && !pending_.empty() && now - last_arrival_ >= timeout_) TakeKeys(true);
+  if (ready_.empty() && !pending_.empty() && now >= last_arrival_ + timeout_) TakeKeys(true);
   if (ready_.empty()) return "";
   std::string key = std::move(ready_.front());
   ready_.pop_front();

@@ -12,19 +12,21 @@
 
 namespace pickadoro {
 
-// How ncurses delivered a value: a character (OK from wget_wch) or a KEY_ code (KEY_CODE_YES).
+// What a value is: a typed character (a code point), or the ncurses KEY_ code
+// of a sequence the terminal's entry names.
 enum class InputKind { kCharacter, kKeyCode };
 
-// The key text for one value read by ncurses: one character for an ordinary key
-// (a code page 437 code), NUL and the PC scan code for an extended key, "" for
-// anything that is not a key (resize, mouse, codes without a PC equivalent).
+// The key text for one value: one character for an ordinary key (a code page
+// 437 code), NUL and the PC scan code for an extended key (as the PC key table
+// names them), "" for anything that is not a PC key (resize, mouse, codes
+// without a PC equivalent).
 std::string DecodeKey(InputKind kind, std::uint32_t value);
 
-// A byte sequence a terminal sends for a key, and what curses is to hand over for it.
+// A byte sequence a terminal sends for a key, and what it stands for.
 struct KeyBinding {
   std::string sequence;
-  // A KEY_ code, or below KEY_MIN the character the key types, which curses then
-  // delivers as if it had been typed.
+  // A KEY_ code, or below KEY_MIN the character the key types, which then
+  // counts as if it had been typed.
   int code = 0;
   // Whether it replaces what the terminal's entry makes of the sequence, or is
   // taken only where the entry has no key for it.
