@@ -9,6 +9,7 @@
 
 #include "console/music.h"
 #include "console/palette.h"
+#include "console/pc_keys.h"
 #include "console/platform.h"
 #include "console/random.h"
 #include "console/screen_buffer.h"
@@ -16,16 +17,6 @@
 namespace pickadoro {
 
 enum class LineEnd { kNo, kYes };
-
-// Key texts as PollKey gives them.
-namespace keys {
-inline const std::string kUp{'\0', 'H'};     // scan code 72
-inline const std::string kDown{'\0', 'P'};   // 80
-inline const std::string kLeft{'\0', 'K'};   // 75
-inline const std::string kRight{'\0', 'M'};  // 77
-inline const std::string kEnter{"\r"};
-inline const std::string kEsc{"\x1b"};
-}  // namespace keys
 
 inline constexpr std::string_view kErrorTone = "O3l20af";
 

@@ -7,6 +7,7 @@
 
 #include "console/platform.h"
 #include "terminal/curses_session.h"
+#include "terminal/key_decoder.h"
 #include "terminal/presenter.h"
 #include "terminal/signals.h"
 
@@ -58,7 +59,13 @@ class TerminalPlatform : public Platform {
   // Sleeps until input, a signal or the timeout (-1: none) and notices a terminal that is gone.
   void WaitForInput(int timeout_ms);
   void StopForCtrlZ();
+  void TakeKeypadBack();
   [[noreturn]] void HangUp();
+  // Reads what the terminal has sent, without waiting, into the key decoder,
+  // until it holds keys enough.
+  void ReadInput();
+  // Whether the key decoder has room for more keys.
+  bool CanTakeInput() const;
 
   // Handlers first, so curses leaves the signals it would otherwise catch to us.
   SignalWatch signals_;
@@ -68,6 +75,8 @@ class TerminalPlatform : public Platform {
   CursesSession session_;
   QuietStderr quiet_;
   Presenter presenter_;
+  // After the session, which has taught curses the terminal's keys.
+  KeyDecoder keys_;
 };
 
 }  // namespace pickadoro
