@@ -14,14 +14,15 @@
 #include <csignal>
 #include <ctime>
 
-#include "console/local_time.h"
+#include "posix/local_time.h"
+#include "terminal/file_reader.h"
 #include "terminal/key_decoder.h"
 #include "terminal/sound/speaker.h"
 
 namespace pickadoro {
 namespace {
 
-constexpr int kClockStepMs = 10;
+constexpr int kClockStepMs = static_cast<int>(kClockStep * 1000 + 0.5);
 constexpr int kHangUpStatus = 128 + SIGHUP;
 
 timespec ReadClock(clockid_t clock) {
@@ -52,7 +53,8 @@ bool AudioThreadLeftRunning() { return Speaker::ThreadLeftRunning(); }
 
 TerminalPlatform::TerminalPlatform()
     : speaker_(std::make_unique<Speaker>()),
-      presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii) {}
+      presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii),
+      folders_(ProgramFolders()) {}
 
 // The screen goes first, then the speaker (it fades out what sounds, waiting a
 // bounded time for a device that blocks), then the handlers.
@@ -170,6 +172,10 @@ std::uint64_t TerminalPlatform::Entropy() {
   return (static_cast<std::uint64_t>(real.tv_sec) << 32) ^
          static_cast<std::uint64_t>(real.tv_nsec) ^
          (static_cast<std::uint64_t>(mono.tv_nsec) << 17) ^ static_cast<std::uint64_t>(getpid());
+}
+
+OpenedFile TerminalPlatform::OpenFile(std::string_view name) {
+  return OpenInFolders(folders_, name, [this] { CheckForEnd(); });
 }
 
 }  // namespace pickadoro
