@@ -70,8 +70,7 @@ std::vector<std::string> ReadItems(const std::filesystem::path& path) {
 }
 
 TEST(WinChartFile, IsOneQuotedLineOf53CharactersPerChartLine) {
-  std::ifstream raw(kDataFolder / "wc.dat", std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(raw), {}};
+  const std::string bytes = testing::ReadAll(kDataFolder / "wc.dat");
   ASSERT_EQ(bytes.size(), 120u * (53 + 4));
   for (std::size_t line = 0; line < 120; ++line) {
     const std::string text = bytes.substr(line * 57, 57);
