@@ -16,7 +16,8 @@
 namespace pickadoro {
 
 // The clock moves in hundredths of a second: a wait of one clock step is this long.
-inline constexpr double kClockStep = 0.01;
+inline constexpr int kClockStepMs = 10;
+inline constexpr double kClockStep = kClockStepMs / 1000.0;  // in seconds
 
 // Local wall-clock time, to the hundredth of a second.
 struct LocalTime {

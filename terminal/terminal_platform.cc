@@ -22,7 +22,6 @@
 namespace pickadoro {
 namespace {
 
-constexpr int kClockStepMs = static_cast<int>(kClockStep * 1000 + 0.5);
 constexpr int kHangUpStatus = 128 + SIGHUP;
 
 timespec ReadClock(clockid_t clock) {

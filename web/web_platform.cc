@@ -72,7 +72,7 @@ void WebPlatform::Present(const ScreenBuffer& screen) {
 
 void WebPlatform::Idle(IdleKind kind) {
   if (PageKeyWaiting()) return;
-  PageWaitForKey(kind == IdleKind::kOneClockStep ? kClockStep * 1000 : -1);
+  PageWaitForKey(kind == IdleKind::kOneClockStep ? kClockStepMs : -1);
 }
 
 void WebPlatform::IdleUntil(double elapsed) {
