@@ -16,14 +16,14 @@
 #include <ctime>
 #include <optional>
 
-#include "console/local_time.h"
+#include "posix/local_time.h"
+#include "terminal/file_reader.h"
 #include "terminal/key_decoder.h"
 #include "terminal/sound/speaker.h"
 
 namespace pickadoro {
 namespace {
 
-constexpr int kClockStepMs = 10;
 constexpr int kHangUpStatus = 128 + SIGHUP;
 // Keys read ahead of the program at most; the rest wait in the terminal.
 constexpr std::size_t kMaxReadyKeys = 256;
@@ -57,6 +57,7 @@ bool AudioThreadLeftRunning() { return Speaker::ThreadLeftRunning(); }
 TerminalPlatform::TerminalPlatform()
     : speaker_(std::make_unique<Speaker>()),
       presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii),
+      folders_(ProgramFolders()),
       // curses' ESCDELAY (the environment's, or the session's own) is how long a
       // key sequence may take to arrive whole.
       keys_(TaughtKeyBindings(), session_.utf8() ? Charset::kUtf8 : Charset::kLocale,
@@ -212,6 +213,10 @@ std::uint64_t TerminalPlatform::Entropy() {
   return (static_cast<std::uint64_t>(real.tv_sec) << 32) ^
          static_cast<std::uint64_t>(real.tv_nsec) ^
          (static_cast<std::uint64_t>(mono.tv_nsec) << 17) ^ static_cast<std::uint64_t>(getpid());
+}
+
+OpenedFile TerminalPlatform::OpenFile(std::string_view name) {
+  return OpenInFolders(folders_, name, [this] { CheckForEnd(); });
 }
 
 }  // namespace pickadoro

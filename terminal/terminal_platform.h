@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/platform.h"
 #include "terminal/curses_session.h"
@@ -50,9 +52,13 @@ class TerminalPlatform : public Platform {
   void PlayTone(double start, double frequency, double sounding) override;
   void StopSound() override;
   std::uint64_t Entropy() override;
-  void CheckForEnd() override;
+  // Looks in the current folder, the program's folder and the installed data
+  // folder, and reads the file within kMaxFileBytes (file_reader.h).
+  OpenedFile OpenFile(std::string_view name) override;
 
  private:
+  // Throws ProgramExit{128 + signal} when a signal asked the program to end.
+  void CheckForEnd();
   // Acts on the signals that arrived: a stop, a continue, a resize, or the end
   // of the program (thrown as ProgramExit{128 + signal}).
   void CheckSignals();
@@ -75,6 +81,7 @@ class TerminalPlatform : public Platform {
   CursesSession session_;
   QuietStderr quiet_;
   Presenter presenter_;
+  std::vector<std::string> folders_;
   // After the session, which has taught curses the terminal's keys.
   KeyDecoder keys_;
 };
