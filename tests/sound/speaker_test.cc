@@ -173,7 +173,7 @@ class SpeakerBackOff : public ::testing::TestWithParam<Recovery> {};
 
 TEST_P(SpeakerBackOff, TriesAFailedDeviceAgainAfterLongerAndLongerPauses) {
   testing::TempFolder folder;
-  const std::string config = folder.path() + "/asound.conf";
+  const std::string config = folder.folder() + "/asound.conf";
   std::ofstream(config) << "pcm.!default { type hw card 7 }\n";
   testing::ScopedEnv env("ALSA_CONFIG_PATH", config);
   auto clock = std::make_shared<VirtualClock>();
@@ -190,7 +190,7 @@ TEST_P(SpeakerBackOff, TriesAFailedDeviceAgainAfterLongerAndLongerPauses) {
     if (std::abs(t - begin - GetParam().fixed) < step / 2) {
       // A new file, as ALSA notices a changed configuration by its inode and
       // its time in whole seconds.
-      std::ofstream(config + ".new") << testing::WavSinkConfig(folder.path() + "/out.wav");
+      std::ofstream(config + ".new") << testing::WavSinkConfig(folder.folder() + "/out.wav");
       std::filesystem::rename(config + ".new", config);
     }
     speaker->PlayTone(t, 440, 0.01);
@@ -223,7 +223,7 @@ class SpeakerWithoutAlsa : public ::testing::TestWithParam<Unusable> {};
 
 TEST_P(SpeakerWithoutAlsa, StaysSilentAndPrintsNothing) {
   testing::TempFolder folder;
-  std::string config = folder.path() + "/asound.conf";
+  std::string config = folder.folder() + "/asound.conf";
   switch (GetParam().kind) {
     case Unusable::Kind::kText:
       std::ofstream(config) << GetParam().config;
@@ -238,7 +238,7 @@ TEST_P(SpeakerWithoutAlsa, StaysSilentAndPrintsNothing) {
       break;
   }
   testing::ScopedEnv env("ALSA_CONFIG_PATH", config);
-  testing::CapturedOutput captured(folder.path() + "/printed");
+  testing::CapturedOutput captured(folder.folder() + "/printed");
   {
     auto clock = std::make_shared<VirtualClock>();
     std::optional<Speaker> speaker(std::in_place, clock, GetParam().library);

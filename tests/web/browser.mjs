@@ -29,7 +29,8 @@ export function pageUrl(file) {
   return /^[a-z]+:/.test(file) ? file : pathToFileURL(path.resolve(file)).href;
 }
 
-// Opens the page in a fresh tab; init runs before the page's own scripts.
+// Opens the page in a fresh tab; init runs before the page's own scripts. A page opened
+// from a file keeps counters for the tests (Module.page.stats and .tones); a URL opens as it is.
 export async function open(browser, file, init) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
@@ -37,7 +38,7 @@ export async function open(browser, file, init) {
   // Every URL the page asks for, to show that it needs nothing beside itself.
   page.requested = [];
   page.on("request", (request) => page.requested.push(request.url()));
-  await page.goto(pageUrl(file));
+  await page.goto(/^[a-z]+:/.test(file) ? file : `${pageUrl(file)}?counters`);
   return page;
 }
 

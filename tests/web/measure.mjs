@@ -64,7 +64,7 @@ async function keyTimes(browser) {
       const start = performance.now();
       window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowDown", cancelable: true }));
       await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-      out.updated.push(Pickadoro.stats.lastPresentAt - start);
+      out.updated.push(Module.page.stats.lastPresentAt - start);
       out.painted.push(performance.now() - start);
     }
     return out;
@@ -109,7 +109,7 @@ async function idleCpu(url) {
     const seconds = Number(process.hrtime.bigint() - started) / 1e9;
     const used = (cpu() - cpu0) / 1e9;
     const tasks = (await taskSeconds()) - tasks0;
-    const timers = url === kPage ? await page.evaluate(() => Pickadoro.stats.timersStarted) : 0;
+    const timers = url === kPage ? await page.evaluate(() => Module.page.stats.timersStarted) : 0;
     return { renderer: (100 * used) / seconds, tasks: (100 * tasks) / seconds, seconds, timers };
   } finally {
     await browser.close();
