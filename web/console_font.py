@@ -10,9 +10,11 @@ unhinted TrueType font automatically, each glyph by its own reckoning, and so mo
 same stroke by different fractions of a pixel in different glyphs; CFF outlines without
 hints are only scaled.
 
-Every stroke that reaches an edge of the cell runs OVERLAP past it. The page clips each
-cell to its own box, so the overlap fills the cell's edge pixels wherever the font's
-cell and the page's differ by a rounding, and never paints over a neighbour.
+A stroke that reaches the cell's left edge ends exactly on it, where the page puts the
+cell on a whole device pixel. One that reaches the right, top or bottom edge runs OVERLAP
+past it, to fill the cell's edge pixels wherever the font's cell and the page's differ by
+a rounding: on the right under the next cell, which paints its background over it, and
+above and below outside the row, which the page clips to its box.
 """
 import base64
 import io
@@ -22,8 +24,8 @@ from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.ttLib import TTFont
 
-# How far a stroke runs past the cell's edge, in font units (2048 to the em, a cell 2384
-# high): over a device pixel even in a cell 4 pixels high, the smallest the page draws.
+# How far a stroke runs past the cell's right, top and bottom edges, in font units (2048 to
+# the em, a cell 2384 high): over a device pixel even in a cell 4 pixels high.
 OVERLAP = 640
 
 FAMILY = "Pickadoro Console"
@@ -73,13 +75,18 @@ class Cell:
         self.top = font["hhea"].ascent
         self.middle_x = self.width // 2
         self.middle_y = (self.bottom + self.top) // 2
+        # Where a stroke to each edge ends.
+        self.reach = {
+            "left": 0, "right": self.width + OVERLAP,
+            "down": self.bottom - OVERLAP, "up": self.top + OVERLAP,
+        }
 
 
 def arm_rectangles(arms, arm, cell):
     """The rectangles of one arm of a box-drawing character, from the cell's edge inwards.
 
-    A single line, or each rail of a double one, runs from the edge (and OVERLAP beyond)
-    to where it meets the lines across it: on to the opposite edge when the opposite arm
+    A single line, or each rail of a double one, runs from the edge (and beyond, as
+    Cell.reach says) to where it meets the lines across it: on to the opposite edge when the opposite arm
     goes on, to the far side of the nearer crossing rail when it turns a corner there,
     and otherwise to the far side of the crossing lines, closing the junction.
     """
@@ -90,9 +97,7 @@ def arm_rectangles(arms, arm, cell):
     own = (VERTICAL if vertical else HORIZONTAL)[kind]
     across_kind = arms[sides[0]] or arms[sides[1]]
     across = (HORIZONTAL if vertical else VERTICAL).get(across_kind, [])
-    low, high = (cell.bottom, cell.top) if vertical else (0, cell.width)
-    edge = high + OVERLAP if toward_high else low - OVERLAP
-    opposite_edge = low - OVERLAP if toward_high else high + OVERLAP
+    edge, opposite_edge = cell.reach[arm], cell.reach[OPPOSITE[arm]]
     goes_on = arms[OPPOSITE[arm]] is not None
     if across:
         nearer, farther = (across[-1], across[0]) if toward_high else (across[0], across[-1])
@@ -139,8 +144,8 @@ BLOCKS = (0x2580, 0x2584, 0x2588, 0x258C, 0x2590)
 
 
 def block_rectangles(code, cell):
-    left, right = -OVERLAP, cell.width + OVERLAP
-    bottom, top = cell.bottom - OVERLAP, cell.top + OVERLAP
+    left, right = cell.reach["left"], cell.reach["right"]
+    bottom, top = cell.reach["down"], cell.reach["up"]
     if code in SHADES:
         filled = SHADES[code]
         xs = [round(i * cell.width / 4) for i in range(5)]

@@ -29,22 +29,24 @@ describe("the frames", () => {
   });
 
   // The check itself, on faults made in the page: a stroke one device pixel out of line with
-  // its neighbours, and a block no longer kept to its cell. The menu's top board line has
-  // double lines in columns 14 to 17 of row 4; its right shadow has blocks from row 5 in column 64.
-  test("are seen to fail where a stroke is a pixel out of line or a block leaves its cell", async () => {
+  // its neighbours, and blocks painting over the row above. The menu's top board line has
+  // double lines in columns 14 to 17 of row 4; its right shadow has blocks from row 5 on.
+  // Each fault is a style on a cell, or on a whole row (column 0).
+  test("are seen to fail where a stroke is a pixel out of line or a block leaves its row", async () => {
     const cases = [
       {
         what: "a double line a pixel low", row: 4, col: 15, style: "box-sizing: border-box; padding-top: 1px",
         seen: (r) => r.misaligned === 2 && r.gaps === 0 && r.strays === 0, // its joins left and right
       },
-      { what: "a block not clipped to its cell", row: 5, col: 64, style: "overflow: visible", seen: (r) => r.strays > 0 },
+      { what: "a row of blocks not clipped to its row", row: 5, col: 0, style: "overflow: visible", seen: (r) => r.strays > 0 },
     ];
     for (const fault of cases) {
       const [menu] = await joinsInView(browser, kPage, kViews[0], {
         screens: 1,
         prepare: (page) =>
           page.evaluate(({ row, col, style }) => {
-            document.querySelectorAll("#screen .row")[row - 1].children[col - 1].style.cssText = style;
+            const line = document.querySelectorAll("#screen .row")[row - 1];
+            (col === 0 ? line : line.children[col - 1]).style.cssText = style;
           }, { row: fault.row, col: fault.col, style: fault.style }),
       });
       assert.ok(fault.seen(menu), `${fault.what}: ${menu.misaligned} misaligned, ${menu.gaps} gap pixels, ` +
