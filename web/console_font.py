@@ -85,10 +85,10 @@ class Cell:
 def arm_rectangles(arms, arm, cell):
     """The rectangles of one arm of a box-drawing character, from the cell's edge inwards.
 
-    A single line, or each rail of a double one, runs from the edge (and beyond, as
-    Cell.reach says) to where it meets the lines across it: on to the opposite edge when the opposite arm
-    goes on, to the far side of the nearer crossing rail when it turns a corner there,
-    and otherwise to the far side of the crossing lines, closing the junction.
+    A single line, or each rail of a double one, runs from the edge (and beyond it, as
+    Cell.reach says) to where it meets the lines across it: on to the opposite edge when
+    the opposite arm goes on, to the far side of the nearer crossing rail when it turns a
+    corner there, and otherwise to the far side of the crossing lines, closing the junction.
     """
     kind = arms[arm]
     vertical = arm in ("up", "down")
