@@ -1,0 +1,6 @@
+// libasound with a playback that takes no frame and reports no error, a fault
+// no real device shows on demand: snd_pcm_writei answers 0, and every other
+// function is the real library's, which this one is linked against.
+extern "C" long snd_pcm_writei(void* /*pcm*/, const void* /*frames*/, unsigned long /*count*/) {
+  return 0;
+}
