@@ -101,7 +101,11 @@ void Limit(int resource, rlim_t value) {
   }
   char verdict = passed ? 'y' : 'n';
   [[maybe_unused]] ssize_t written = write(kAnswerFd, &verdict, 1);
-  _exit(0);
+  // The watch kills the child once it has the answer. Ending on its own would
+  // run what a runtime does at a process's end (a memory checker's leak report)
+  // in this copy of the program, whose other threads are gone.
+  alarm(static_cast<unsigned>(std::ceil(bounds.wall_seconds)) + 1);
+  for (;;) pause();
 }
 
 }  // namespace
