@@ -15,7 +15,14 @@ namespace {
 
 }  // namespace
 
-extern "C" int snd_pcm_open(void** /*pcm*/, const char* /*name*/, int /*stream*/, int /*mode*/) {
+// ALSA's handle as the speaker names it: a sanitizer checks that a call through
+// a pointer matches the type of the function it reaches.
+namespace pickadoro {
+struct AlsaPcm;
+}
+
+extern "C" int snd_pcm_open(pickadoro::AlsaPcm** /*pcm*/, const char* /*name*/, int /*stream*/,
+                            int /*mode*/) {
   volatile char start = 0;
   return Deeper(&start);
 }
