@@ -21,7 +21,7 @@ namespace {
 // How often the watch looks at the child's processor time and at give_up().
 constexpr int kWatchStepMs = 10;
 // The stack the work goes without in the child.
-constexpr std::size_t kStackMargin = 64 * 1024;
+constexpr std::size_t kStackMargin = std::size_t{64} << 10;
 // Where the child writes its answer.
 constexpr int kAnswerFd = 3;
 

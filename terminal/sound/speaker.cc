@@ -115,7 +115,7 @@ class AudioThreadSurroundings {
   AudioThreadSurroundings& operator=(const AudioThreadSurroundings&) = delete;
 
  private:
-  static constexpr std::size_t kSignalStack = 64 * 1024;
+  static constexpr std::size_t kSignalStack = std::size_t{64} << 10;
   void* stack_ = nullptr;
   std::size_t size_ = 0;
 };

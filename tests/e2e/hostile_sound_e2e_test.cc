@@ -122,7 +122,7 @@ std::optional<Usage> Watch(PtyTerminal& terminal, std::chrono::milliseconds span
 // The set-up's bounds: its processor time in a small fraction of a second, and
 // far from the memory and descriptors a set-up reading without end takes.
 constexpr double kMostCpuSeconds = 0.6;
-constexpr long kMostKib = 64 * 1024;
+constexpr long kMostKib = 64L * 1024;
 constexpr int kMostDescriptors = 64;
 
 struct HostileSetUp {
