@@ -16,13 +16,15 @@ struct Containment {
 };
 
 // Runs `work` in a fork of this process, as it is on the calling thread: a
-// fork holds that thread alone. The child has its standard streams on /dev/null and no other
-// descriptor of this process, the default action for every signal, a process group of its own (so
-// keys typed at the terminal do not reach it), limits on its memory and descriptors, no core file,
-// and `work` runs there on less stack than the caller has (so what fits there fits the caller's own
-// run of the same code). It is killed, with whatever it started, as soon as it exceeds `bounds` in
-// processor time or in time, once give_up() (asked every few milliseconds) says so, or when the
-// calling thread ends.
+// fork holds that thread alone. The child has its standard streams on
+// /dev/null and no other descriptor of this process, the default action for
+// every signal, a process group of its own (so keys typed at the terminal do
+// not reach it), limits on its memory and descriptors, no core file, and
+// `work` runs there on less stack than the caller has (so what fits there fits
+// the caller's own run of the same code). It is killed, with whatever it
+// started, as soon as it exceeds `bounds` in processor time or in time, once
+// give_up() (asked every few milliseconds) says so, or when the calling thread
+// ends.
 //
 // Whatever `work` does (spin, allocate without end, open descriptors until none
 // are left, overflow its stack, crash, block) costs this process only the wait,
