@@ -65,6 +65,8 @@ enum class Charset { kUtf8, kLocale };
 // * What has begun but not ended when no byte has come for the timeout counts
 //   as ended as it stands: a lone Esc is Esc, and Esc followed slowly by a key
 //   is Esc, then that key.
+// * The keys depend on the bytes and the gaps between them, not on how the
+//   bytes that come together are cut into reads.
 class KeyDecoder {
  public:
   // timeout: seconds, on the clock of the times handed in.
