@@ -200,8 +200,11 @@ constexpr char kEsc = '\x1b';
 // sequence with no end in sight, not one to hold.
 constexpr std::size_t kLongestHeld = 64;
 
-// The bytes that may stand between CSI and its final byte (parameters and intermediates).
-bool InsideSequence(unsigned char byte) { return byte >= 0x20 && byte <= 0x3f; }
+// The bytes that may stand between CSI and its final byte (parameters and
+// intermediates), or between SS3 and its letter (an old terminal's modifier).
+bool InsideSequence(char introducer, unsigned char byte) {
+  return byte >= (introducer == 'O' ? 0x30 : 0x20) && byte <= 0x3f;
+}
 bool FinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
 
 std::string Unknown() { return std::string(Named("Unknown")); }
@@ -239,14 +242,17 @@ KeyDecoder::KeyDecoder(const std::vector<KeyBinding>& taught, Charset charset, d
 void KeyDecoder::Feed(std::string_view bytes, double now) {
   if (bytes.empty()) return;
   // A gap as long as the timeout ends what had begun: these bytes start afresh.
-  if ((!pending_.empty() || skipping_) && now >= last_arrival_ + timeout_) TakeKeys(true);
+  if ((!pending_.empty() || skipping_ != 0 || in_run_) && now >= last_arrival_ + timeout_) {
+    TakeKeys(true);
+  }
   pending_.append(bytes);
   last_arrival_ = now;
   TakeKeys(false);
 }
 
 std::string KeyDecoder::Next(double now) {
-  if (ready_.empty() && !pending_.empty() && now >= last_arrival_ + timeout_) TakeKeys(true);
+  // Taken even with keys ready, so that the deadline is never past.
+  if (!pending_.empty() && now >= last_arrival_ + timeout_) TakeKeys(true);
   if (ready_.empty()) return "";
   std::string key = std::move(ready_.front());
   ready_.pop_front();
@@ -261,18 +267,20 @@ std::optional<double> KeyDecoder::Deadline() const {
 void KeyDecoder::Clear() {
   pending_.clear();
   ready_.clear();
-  skipping_ = false;
+  skipping_ = 0;
+  in_run_ = false;
 }
 
 void KeyDecoder::TakeKeys(bool ended) {
   std::size_t at = 0;
-  if (skipping_) {
-    while (at < pending_.size() && InsideSequence(static_cast<unsigned char>(pending_[at]))) ++at;
+  if (skipping_ != 0) {
+    while (at < pending_.size() &&
+           InsideSequence(skipping_, static_cast<unsigned char>(pending_[at]))) {
+      ++at;
+    }
     if (at < pending_.size()) {
       if (FinalByte(static_cast<unsigned char>(pending_[at]))) ++at;
-      skipping_ = false;
-    } else if (ended) {
-      skipping_ = false;
+      skipping_ = 0;
     }
   }
   while (at < pending_.size()) {
@@ -283,15 +291,24 @@ void KeyDecoder::TakeKeys(bool ended) {
         // Only a sequence's parameters run on like this: one key, and the rest
         // of it goes as it comes.
         ready_.push_back(Unknown());
-        skipping_ = true;
+        skipping_ = rest[1];
+        in_run_ = false;
         at = pending_.size();
       }
       break;
     }
-    if (!scan.key.empty()) ready_.push_back(std::move(scan.key));
+    // More of a run of bytes that do not decode is no key of its own.
+    const bool goes_on = in_run_ && scan.undecodable;
+    if (!scan.key.empty() && !goes_on) ready_.push_back(std::move(scan.key));
+    in_run_ = scan.undecodable && scan.open;
     at += scan.length;
   }
   pending_.erase(0, at);
+  // After a gap, nothing goes on.
+  if (ended) {
+    skipping_ = 0;
+    in_run_ = false;
+  }
 }
 
 KeyDecoder::Scan KeyDecoder::ScanKey(std::string_view bytes, bool ended) const {
@@ -327,8 +344,8 @@ KeyDecoder::Scan KeyDecoder::ScanEscape(std::string_view bytes, bool ended) cons
     // CSI, its parameters and its final byte; SS3 and one letter (after a
     // modifier, in old terminals' spelling).
     std::size_t at = 2;
-    while (at < bytes.size() && InsideSequence(static_cast<unsigned char>(bytes[at])) &&
-           (second == '[' || bytes[at] >= '0')) {
+    while (at < bytes.size() &&
+           InsideSequence(static_cast<char>(second), static_cast<unsigned char>(bytes[at]))) {
       ++at;
     }
     if (at == bytes.size() && !ended) return {};
@@ -353,14 +370,20 @@ KeyDecoder::Scan KeyDecoder::ScanCharacters(std::string_view bytes, bool ended) 
     std::string key = DecodeKey(InputKind::kCharacter, static_cast<std::uint32_t>(code_point));
     return {length, key.empty() ? Unknown() : std::move(key)};
   }
-  // Bytes that do not decode, as many as come together: one key.
+  // Bytes that do not decode, as many as come together: one key. Unless it
+  // ends at a character, the run may go on in the bytes to come.
   std::size_t at = length;
+  bool open = !ended;
   while (at < bytes.size()) {
     const auto [next_length, next_code_point] = CharacterAt(bytes.substr(at), ended);
-    if (next_length == 0 || next_code_point >= 0) break;
+    if (next_length == 0) break;
+    if (next_code_point >= 0) {
+      open = false;
+      break;
+    }
     at += next_length;
   }
-  return {at, Unknown()};
+  return {at, Unknown(), true, open};
 }
 
 std::pair<std::size_t, std::int32_t> KeyDecoder::CharacterAt(std::string_view bytes,

@@ -65,6 +65,8 @@ enum class Charset { kUtf8, kLocale };
 // * What has begun but not ended when no byte has come for the timeout counts
 //   as ended as it stands: a lone Esc is Esc, and Esc followed slowly by a key
 //   is Esc, then that key.
+// * The keys depend on the bytes and the gaps between them, not on how the
+//   bytes that come together are cut into reads.
 class KeyDecoder {
  public:
   // timeout: seconds, on the clock of the times handed in.
@@ -79,6 +81,8 @@ class KeyDecoder {
   std::optional<double> Deadline() const;
   // How many keys are whole and waiting for Next.
   std::size_t ready() const { return ready_.size(); }
+  // How many bytes are held of a key not yet whole.
+  std::size_t held() const { return pending_.size(); }
   // Forgets every byte and key held.
   void Clear();
 
@@ -88,6 +92,10 @@ class KeyDecoder {
   struct Scan {
     std::size_t length = 0;
     std::string key;
+    // A run of bytes that do not decode; open: it reaches the end of the bytes
+    // held, so the bytes that come next may go on with it.
+    bool undecodable = false;
+    bool open = false;
   };
   // Moves the whole keys at the front of the bytes held to the ready ones; with
   // `ended`, no more bytes belong to them and all the bytes held are taken.
@@ -105,7 +113,12 @@ class KeyDecoder {
   double timeout_;
   std::string pending_;      // bytes of a key not yet whole
   double last_arrival_ = 0;  // when the last of them came
-  bool skipping_ = false;    // inside a sequence too long to hold: its bytes go, to its end
+  // Inside a sequence too long to hold, its introducer ('[' or 'O'): its bytes
+  // go, to its end. 0 when not.
+  char skipping_ = 0;
+  // The last key was an open run of bytes that do not decode: those that come
+  // next without a gap are part of it.
+  bool in_run_ = false;
   std::deque<std::string> ready_;
 };
 

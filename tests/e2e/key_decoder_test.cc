@@ -75,6 +75,7 @@ std::vector<std::string> Decode(const std::vector<Chunk>& chunks, Charset charse
 TEST(KeyDecoder, EveryKeyIsWholeAndNeverSwallowsTheNext) {
   const std::string down = "\x1b[B";
   const std::string long_parameters(1000, '2');
+  const std::string long_modifier(70, '1');
   const struct {
     const char* what;
     std::vector<Chunk> typed;
@@ -141,9 +142,16 @@ TEST(KeyDecoder, EveryKeyIsWholeAndNeverSwallowsTheNext) {
       {"a sequence with no end in sight, in reads",
        {{"\x1b[" + long_parameters, 0}, {long_parameters, 0.01}, {"~" + down, 0.02}},
        {K("Unknown"), K("Down")}},
+      {"an old terminal's modified key with no end in sight, then a space",
+       {{"\x1bO" + long_modifier, 0}, {" q", 0.01}},
+       {K("Unknown"), " ", "q"}},
       // Bytes that do not decode: one refused key for a run of them.
       {"ff", {{"\xff" + down}}, {K("Unknown"), K("Down")}},
       {"ff ff ff, then q", {{"\xff\xff\xffq"}}, {K("Unknown"), "q"}},
+      {"ff ff ff in reads, each soon after the last",
+       {{"\xff", 0}, {"\xff\xc3", 0.01}, {"\xffq", 0.02}},
+       {K("Unknown"), "q"}},
+      {"ff, then ff slowly", {{"\xff", 0}, {"\xff", 0.5}}, {K("Unknown"), K("Unknown")}},
       {"a lead byte and no more", {{"\xc3q"}}, {K("Unknown"), "q"}},
       {"a lead byte, its continuation soon after", {{"\xc3", 0}, {"\xa9", 0.01}}, {"\x82"}},
       {"a lead byte, then nothing", {{"\xc3", 0}, {"q", 0.5}}, {K("Unknown"), "q"}},
@@ -174,6 +182,13 @@ TEST(KeyDecoder, WhatHasBegunEndsAtItsDeadlineAndNotBefore) {
   EXPECT_DOUBLE_EQ(*decoder.Deadline(), 2.02 + kTimeout);
   EXPECT_EQ(decoder.Next(2.02 + kTimeout), K("Unknown"));
   EXPECT_FALSE(decoder.Deadline().has_value());
+  // Asked for a key long after, with another waiting: what had begun is whole
+  // too, so the deadline is never left in the past.
+  decoder.Feed("qq\x1b", 2.5);
+  EXPECT_EQ(decoder.Next(2.6), "q");
+  EXPECT_FALSE(decoder.Deadline().has_value());
+  EXPECT_EQ(decoder.Next(2.6), "q");
+  EXPECT_EQ(decoder.Next(2.6), K("Esc"));
   // Forgotten on Clear: nothing begun carries over.
   decoder.Feed("\x1b", 3.0);
   decoder.Clear();
