@@ -10,7 +10,7 @@
 import { startAudio, playTone, stopSound } from "./audio.mjs";
 import { addCounters, countersWanted } from "./counters.mjs";
 import { watchForFailures } from "./failure.mjs";
-import { buildGrid, fitToWindow, present } from "./grid.mjs";
+import { buildGrid, keepFitted, present } from "./grid.mjs";
 import { codesOfCharacters, keyBytes, keyName, parseKeyTable } from "./keys.mjs";
 import { keyWaiting, queueKey, readKey, sleep, waitForKey } from "./waits.mjs";
 
@@ -22,9 +22,7 @@ function start(heap, glyphIndex, keyTable) {
   const table = parseKeyTable(keyTable);
   const codes = codesOfCharacters(glyphs);
   buildGrid(document.getElementById("screen"), glyphs);
-  fitToWindow();
-  // A zoom changes the device pixel ratio and fires this too.
-  window.addEventListener("resize", fitToWindow);
+  keepFitted();
   window.addEventListener("keydown", (event) => {
     const bytes = keyBytes(keyName(event), table, codes);
     // Browsers let a page start its audio only from a user's gesture.
