@@ -5,16 +5,12 @@
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { readFileSync } from "node:fs";
-import { createRequire } from "node:module";
-import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { gridText, launch, pageUrl, readGrid, waitForGrid } from "./browser.mjs";
+import { devices, gridText, launch, pageUrl, readGrid, waitForGrid } from "./browser.mjs";
 
 const kPage = process.env.PICKADORO_PAGE;
 if (!kPage) throw new Error("PICKADORO_PAGE is not set (tools/web-test sets it)");
-const require = createRequire(path.join(path.resolve(process.env.PICKADORO_TEST_MODULES), "node_modules", "index.js"));
-const { devices } = require("playwright-core");
 
 const kPadKeys = ["Up", "Down", "Left", "Right", "Enter", "Y", "N", "Esc", "Q", ..."0123456789"];
 const kDevices = ["iPhone 13", "iPhone 13 landscape", "Pixel 7", "iPad (gen 7)"];
@@ -182,7 +178,7 @@ describe("on phones and tablets", () => {
     await expectGrid(page, (g) => gridText(g, 16, 35, 11) === "GOOD LUCK!!", "no personal numbers", 10000);
     await tap(page, "Q");
     await expectGrid(page, menuShows, "Q does not leave the picker");
-    assert.equal(await page.evaluate(() => document.activeElement.id), "game");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "stage");
     await page.context().close();
   });
 });
@@ -361,18 +357,20 @@ describe("the keyboard's focus", () => {
     const page = await openAs(null);
     await expectGrid(page, menuShows, "no menu");
     const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.textContent);
-    assert.equal(await focused(), "game");
+    assert.equal(await focused(), "stage");
     assert.equal(await page.getByRole("application").count(), 1);
     // Tab is the game's key, refused at the menu with the error tone.
     await page.keyboard.press("Tab");
     await page.waitForFunction(() => Module.page.tones.length >= 2);
-    assert.equal(await focused(), "game");
+    assert.equal(await focused(), "stage");
 
-    // The focus ring is painted outside the cells, and only while the game has the focus.
+    // The focus ring is painted just outside the grid's box, so outside its cells, and
+    // only while the game has the focus.
     const ring = async () => {
       const box = await page.evaluate(() => {
-        const r = document.getElementById("screen").getBoundingClientRect();
-        return { x: r.left - 3, y: r.top + r.height / 2, width: 3, height: 4 };
+        const stage = document.getElementById("stage").getBoundingClientRect();
+        const grid = document.getElementById("screen").getBoundingClientRect();
+        return { x: Math.min(stage.left, grid.left) - 3, y: grid.top + grid.height / 2, width: 2, height: 4 };
       });
       return (await paintOf(page, box)).back;
     };
@@ -391,7 +389,7 @@ describe("the keyboard's focus", () => {
     assert.equal(background(await readGrid(page), 11, 27), 5);
 
     await page.mouse.click(640, 300);
-    assert.equal(await focused(), "game");
+    assert.equal(await focused(), "stage");
     await page.keyboard.press("ArrowDown");
     await expectGrid(page, (g) => background(g, 12, 27) === 5, "Down after the click does not reach the game");
     await page.context().close();
@@ -419,7 +417,7 @@ describe("the page's buttons", () => {
       const grid = document.getElementById("screen").getBoundingClientRect();
       return [...document.querySelectorAll(".key")].every((key) => key.getBoundingClientRect().top >= grid.bottom);
     });
-    assert.equal(await page.evaluate(() => document.activeElement.id), "game", "the click took the keys from the game");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "stage", "the click took the keys from the game");
 
     // The oscillators a refused key starts: the error tone's two, or none while silent.
     // (The tone is not asked for again while it sounds: each key waits for its end.)

@@ -42,7 +42,7 @@ export function fail() {
   });
   // A key of the key pad, or a tap on the screen, is a key too.
   window.addEventListener("click", (event) => {
-    if (event.target instanceof Element && event.target.closest(".key, #game")) location.reload();
+    if (event.target instanceof Element && event.target.closest(".key, #stage")) location.reload();
   });
   showLine(document.getElementById("screen"), kStopped, 15, 4);
   say(kStopped);

@@ -12,7 +12,7 @@ import { addCounters, countersWanted } from "./counters.mjs";
 import { noteFailuresOf, programStarted, watchForFailures } from "./failure.mjs";
 import { isGameKey, setUpFocus } from "./focus.mjs";
 import { setUpFurniture, whenSoundOn } from "./furniture.mjs";
-import { buildGrid, fitToWindow, present } from "./grid.mjs";
+import { buildGrid, keepFitted, present } from "./grid.mjs";
 import { codesOfCharacters, keyBytes, keyName, parseKeyTable } from "./keys.mjs";
 import { buildPad, watchTaps } from "./pad.mjs";
 import { keyWaiting, queueKey, readKey, sleep, waitForKey } from "./waits.mjs";
@@ -26,18 +26,14 @@ function start(heap, glyphIndex, keyTable) {
   const table = parseKeyTable(keyTable);
   const codes = codesOfCharacters(glyphs);
   programStarted();
-  // Fitted before its cells are laid out: measuring the game's box lays the page out,
+  // Fitted before its cells are laid out: measuring the grid's box lays the page out,
   // which is quick without them.
   const screen = document.getElementById("screen");
   screen.hidden = true;
   buildGrid(screen, glyphs);
-  fitToWindow();
+  keepFitted();
   screen.hidden = false;
   startWords(document.getElementById("said"), document.getElementById("state"), glyphs);
-  // A zoom changes the device pixel ratio and fires this too; the game's box changes
-  // also when the key pad comes or goes.
-  window.addEventListener("resize", fitToWindow);
-  new ResizeObserver(() => fitToWindow()).observe(document.getElementById("game"));
   // The key pad's keys, and taps on the grid, go the keyboard's way.
   const sendKey = (name) => {
     const bytes = keyBytes(name, table, codes);
@@ -45,7 +41,7 @@ function start(heap, glyphIndex, keyTable) {
     if (bytes !== null) queueKey(bytes);
   };
   buildPad(document.getElementById("moves"), document.getElementById("digits"), sendKey);
-  watchTaps(document.getElementById("game"), screen, keysToChoose, sendKey);
+  watchTaps(document.getElementById("stage"), screen, keysToChoose, sendKey);
   window.addEventListener("keydown", (event) => {
     if (!isGameKey(event)) return;
     const bytes = keyBytes(keyName(event), table, codes);
@@ -76,10 +72,10 @@ if (countersWanted(location.search)) addCounters(page);
 noteFailuresOf(page);
 
 setUpFurniture((shown) => {
-  document.getElementById("page").classList.toggle("with-pad", shown);
+  document.body.classList.toggle("with-pad", shown);
   for (const id of ["moves", "digits"]) document.getElementById(id).hidden = !shown;
 }, stopSound);
-setUpFocus(document.getElementById("game"), document.getElementById("leave"), document.getElementById("bar"));
+setUpFocus(document.getElementById("stage"), document.getElementById("leave"), document.getElementById("bar"));
 const module = { print() {}, printErr() {}, page };
 watchForFailures(module);
 globalThis.Module = module;
