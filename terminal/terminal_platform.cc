@@ -51,8 +51,7 @@ QuietStderr::~QuietStderr() {
 bool AudioThreadLeftRunning() { return Speaker::ThreadLeftRunning(); }
 
 TerminalPlatform::TerminalPlatform()
-    : speaker_(std::make_unique<Speaker>()),
-      presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii) {}
+    : speaker_(std::make_unique<Speaker>()), presenter_(session_) {}
 
 // The screen goes first, then the speaker (it fades out what sounds, waiting a
 // bounded time for a device that blocks), then the handlers.
@@ -71,7 +70,7 @@ void TerminalPlatform::CheckSignals() {
     session_.FollowSize();
     presenter_.Repaint();
     // Keys typed while the screen could not be seen and not read yet go too.
-    if (was_hidden && presenter_.fits()) flushinp();
+    if (was_hidden && presenter_.fits()) session_.FlushInput();
   }
 }
 
@@ -120,8 +119,11 @@ void TerminalPlatform::IdleUntil(double elapsed) {
 
 void TerminalPlatform::WaitForInput(int timeout_ms) {
   CheckSignals();
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
-  int ready = poll(fds, 2, timeout_ms);
+  // The screen's output goes on as the terminal takes it, while the program waits.
+  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
+                   {signals_.wake_fd(), POLLIN, 0},
+                   presenter_.OutputWait(timeout_ms)};
+  int ready = poll(fds, 3, timeout_ms);
   if (ready < 0 && errno != EINTR) HangUp();
   if (ready > 0) {
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) HangUp();
@@ -131,6 +133,7 @@ void TerminalPlatform::WaitForInput(int timeout_ms) {
       if (ioctl(STDIN_FILENO, FIONREAD, &pending) != 0 || pending == 0) HangUp();
     }
   }
+  presenter_.ContinueOutput(fds[2]);
   CheckSignals();
 }
 
