@@ -17,8 +17,8 @@ namespace pickadoro {
 
 // The most of a terminal that curses is given. The 80x25 screen stands in the middle of this
 // much; a larger terminal shows it there too and costs no more memory or time.
-inline constexpr int kMaxCursesLines = 100;
-inline constexpr int kMaxCursesColumns = 300;
+inline constexpr int kMaxCursesLines = 120;
+inline constexpr int kMaxCursesColumns = 400;
 
 struct TerminalSize {
   int lines = 0;

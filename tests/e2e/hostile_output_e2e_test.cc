@@ -194,7 +194,6 @@ struct Refusal {
   std::function<LaunchOptions(const TempFolder&)> launch;
   // How the one line on the shell's screen begins.
   std::function<std::string(const TempFolder&)> message;
-  bool plain_build_only = false;
 };
 
 void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
@@ -217,7 +216,10 @@ std::vector<Refusal> Refusals() {
          CompileDescription(folder,
                             "tty33|a printing terminal,\n"
                             "\tcols#72, hc, os, bel=^G, cr=\\r, cud1=\\n, ind=\\n,\n");
-         return WithDescriptions(folder, "tty33");
+         LaunchOptions options = WithDescriptions(folder, "tty33");
+         // Curses keeps what it read of a description it refuses, for good.
+         options.environment.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
+         return options;
        },
        Says("pickadoro: the terminal type \"tty33\" is a hardcopy terminal")},
       // Curses would wait for the pipe's writer for ever.
@@ -231,10 +233,9 @@ std::vector<Refusal> Refusals() {
          return "pickadoro: the description of the terminal type \"xterm-256color\", " +
                 (folder.path() / "terminfo" / "x" / "xterm-256color").string();
        }},
-      // The sanitizers' runtime needs more stack than this before the program starts.
       {"StackTooSmall",
        [](const TempFolder& /*folder*/) { return ThroughShell("ulimit -s 128; exec \"$0\""); },
-       Says("pickadoro: the stack size limit of 128 KiB (ulimit -s) is too small"), true},
+       Says("pickadoro: the stack size limit of 128 KiB (ulimit -s) is too small")},
   };
 }
 
@@ -242,7 +243,6 @@ class RefusalTest : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusalTest, SaysWhyInOneLineAndEndsWithStatus1) {
   const Refusal& r = GetParam();
-  if (PICKADORO_E2E_SANITIZED && r.plain_build_only) GTEST_SKIP() << "not in the sanitizer build";
   TempFolder folder;
   LaunchOptions options = r.launch(folder);
   options.directory = folder.folder();
