@@ -166,13 +166,14 @@ void CheckDescription(const std::string& term) {
   }
 }
 
-// The terminal's size as the program takes it: what it reports, a dimension it does not know
-// (0) as the screen's own.
+// The terminal's size as the program takes it: what it reports, and a size it does not know
+// (0 rows or columns: a serial line, a pseudo-terminal nobody sized) as the screen's own.
 TerminalSize ReportedSize(int fd) {
   winsize reported{};
-  if (ioctl(fd, TIOCGWINSZ, &reported) != 0) reported = {};
-  return {reported.ws_row > 0 ? reported.ws_row : kRows,
-          reported.ws_col > 0 ? reported.ws_col : kColumns};
+  if (ioctl(fd, TIOCGWINSZ, &reported) != 0 || reported.ws_row == 0 || reported.ws_col == 0) {
+    return {kRows, kColumns};
+  }
+  return {reported.ws_row, reported.ws_col};
 }
 
 TerminalSize CursesSize(TerminalSize size) {

@@ -42,8 +42,8 @@ class CursesSession {
 
   // Whether the locale's characters are UTF-8, so the box and block glyphs can be shown.
   bool utf8() const { return utf8_; }
-  // The terminal's size as it reports it; a size it does not know (0) counts as 80x25. Curses
-  // works on at most kMaxCursesLines by kMaxCursesColumns of it.
+  // The terminal's size as it reports it; a size it does not know (0 rows or columns) counts as
+  // 80x25. Curses works on at most kMaxCursesLines by kMaxCursesColumns of it.
   TerminalSize size() const { return size_; }
 
   // Hands the terminal back for a while (a stop); the next Update takes it again. A terminal
