@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -147,8 +148,9 @@ std::vector<std::string> DescriptionFiles(const std::string& term) {
   std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
   std::vector<std::string> files;
   for (const std::string& folder : folders) {
-    files.push_back(folder + "/" + term[0] + "/" + term);
-    files.push_back(folder + "/" + hex + "/" + term);
+    for (const std::string& letter : {std::string(1, term[0]), std::string(hex)}) {
+      files.push_back((std::filesystem::path(folder) / letter / term).string());
+    }
   }
   return files;
 }
@@ -161,8 +163,10 @@ void CheckDescription(const std::string& term) {
     struct stat info {};
     if (stat(file.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
     if (S_ISREG(info.st_mode)) return;
-    throw std::runtime_error("the description of the terminal type \"" + term + "\", " + file +
-                             ", is not a regular file");
+    std::string reason = "the description of the terminal type \"" + term + "\", ";
+    reason += file;
+    reason += ", is not a regular file";
+    throw std::runtime_error(reason);
   }
 }
 
