@@ -78,7 +78,7 @@ void ChooseExit(PtyTerminal& terminal) {
   for (int i = 0; i < 3; ++i) terminal.SendKey(VTERM_KEY_DOWN);
   terminal.SendKey(VTERM_KEY_ENTER);
 }
-std::function<void(PtyTerminal&)> Send(int signal) {
+std::function<void(PtyTerminal&)> BySignal(int signal) {
   return [signal](PtyTerminal& terminal) { terminal.Signal(signal); };
 }
 
@@ -86,12 +86,12 @@ std::vector<StalledCase> StalledCases() {
   return {
       {"QuitWhileUnread", Stall::kUnread, false, Quit, 0},
       {"QuitWhileUnreadNonBlocking", Stall::kUnread, true, Quit, 0},
-      {"SigtermWhileUnread", Stall::kUnread, false, Send(SIGTERM), 128 + SIGTERM},
-      {"SigtermWhileUnreadNonBlocking", Stall::kUnread, true, Send(SIGTERM), 128 + SIGTERM},
+      {"SigtermWhileUnread", Stall::kUnread, false, BySignal(SIGTERM), 128 + SIGTERM},
+      {"SigtermWhileUnreadNonBlocking", Stall::kUnread, true, BySignal(SIGTERM), 128 + SIGTERM},
       {"ExitEntryWhileSuspended", Stall::kSuspended, false, ChooseExit, 0},
-      {"SigintWhileSuspended", Stall::kSuspended, false, Send(SIGINT), 128 + SIGINT},
-      {"SighupWhileSuspendedNonBlocking", Stall::kSuspended, true, Send(SIGHUP), 128 + SIGHUP},
-      {"SigquitWhileSuspended", Stall::kSuspended, false, Send(SIGQUIT), 128 + SIGQUIT},
+      {"SigintWhileSuspended", Stall::kSuspended, false, BySignal(SIGINT), 128 + SIGINT},
+      {"SighupWhileSuspendedNonBlocking", Stall::kSuspended, true, BySignal(SIGHUP), 128 + SIGHUP},
+      {"SigquitWhileSuspended", Stall::kSuspended, false, BySignal(SIGQUIT), 128 + SIGQUIT},
   };
 }
 
@@ -120,9 +120,9 @@ TEST_P(StalledOutputTest, EveryWayOutEndsTheProgramWithoutSpinningMeanwhile) {
     terminal.StartOutput();
     EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
   } else {
-    // The restore waited for the terminal's queue to be read.
+    // The restore waited in the terminal's queue: read to the end of the output.
     terminal.ResumeReading();
-    terminal.WaitFor([] { return false; }, 200ms);
+    terminal.WaitFor([] { return false; });
     ExpectTerminalGivenBack(terminal);
   }
 }
@@ -254,7 +254,7 @@ TEST_P(RefusalTest, SaysWhyInOneLineAndEndsWithStatus1) {
   ExpectTerminalGivenBack(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptions, RefusalTest, ::testing::ValuesIn(Refusals()),
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::ValuesIn(Refusals()),
                          [](const ::testing::TestParamInfo<Refusal>& param) {
                            return param.param.name;
                          });
