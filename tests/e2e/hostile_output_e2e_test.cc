@@ -88,6 +88,8 @@ std::vector<StalledCase> StalledCases() {
       {"QuitWhileUnreadNonBlocking", Stall::kUnread, true, Quit, 0},
       {"SigtermWhileUnread", Stall::kUnread, false, BySignal(SIGTERM), 128 + SIGTERM},
       {"SigtermWhileUnreadNonBlocking", Stall::kUnread, true, BySignal(SIGTERM), 128 + SIGTERM},
+      // The restore a signal handler writes, as for a crash.
+      {"Sigusr1WhileUnreadNonBlocking", Stall::kUnread, true, BySignal(SIGUSR1), 256 + SIGUSR1},
       {"ExitEntryWhileSuspended", Stall::kSuspended, false, ChooseExit, 0},
       {"SigintWhileSuspended", Stall::kSuspended, false, BySignal(SIGINT), 128 + SIGINT},
       {"SighupWhileSuspendedNonBlocking", Stall::kSuspended, true, BySignal(SIGHUP), 128 + SIGHUP},
