@@ -55,6 +55,19 @@ std::uint64_t CpuNanoseconds(pid_t pid) {
   return total;
 }
 
+// How many times the program's main thread has been put on a CPU (the third
+// field of its schedstat): once for each wake-up from a sleep, and for each
+// time it was preempted and resumed.
+std::uint64_t MainThreadRuns(pid_t pid) {
+  std::string id = std::to_string(pid);
+  std::ifstream stat("/proc/" + id + "/task/" + id + "/schedstat");
+  std::uint64_t on_cpu = 0;
+  std::uint64_t waiting = 0;
+  std::uint64_t runs = 0;
+  if (!(stat >> on_cpu >> waiting >> runs)) throw std::runtime_error("cannot read schedstat");
+  return runs;
+}
+
 // A field of /proc/PID/status in KiB, e.g. VmHWM (the peak resident set).
 long StatusKiB(pid_t pid, std::string_view field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -186,13 +199,18 @@ KeySample TimedKey(Session& session, std::string_view key) {
   return sample;
 }
 
-// Share of one core used while the program waits, from the scheduler's clock.
-double CpuShare(Session& session, double seconds) {
+// Share of one core used while the program waits, from the scheduler's clock;
+// and, when asked for, how often a second its main thread woke meanwhile.
+double CpuShare(Session& session, double seconds, double* wakes_a_second = nullptr) {
   std::uint64_t cpu_before = CpuNanoseconds(session.pid());
+  std::uint64_t runs_before = MainThreadRuns(session.pid());
   Clock::time_point before = Clock::now();
   session.ReadFor(seconds);
   std::uint64_t cpu_after = CpuNanoseconds(session.pid());
+  std::uint64_t runs_after = MainThreadRuns(session.pid());
   double wall = Seconds(Clock::now() - before);
+  if (wakes_a_second != nullptr)
+    *wakes_a_second = static_cast<double>(runs_after - runs_before) / wall;
   return static_cast<double>(cpu_after - cpu_before) * 1e-9 / wall;
 }
 
@@ -202,6 +220,7 @@ struct Figures {
   double cpu_chart = 0;
   double cpu_picker_end = 0;
   double cpu_play_again = 0;
+  double wakes_play_again = 0;  // a second, the main thread
   double cpu_same_bet = 0;
   double cpu_wait_seconds = 0;
   double cpu_picker_drawing = 0;
@@ -280,7 +299,7 @@ Figures Run(const std::string& program, const std::vector<std::string>& environm
   }
   session.Send(kEnter);
   session.WaitFor({"Play Again?"}, 30.0);
-  figures.cpu_play_again = CpuShare(session, wait_seconds);
+  figures.cpu_play_again = CpuShare(session, wait_seconds, &figures.wakes_play_again);
   session.Send("y");
   session.WaitFor({"Same Bet?"});
   figures.cpu_same_bet = CpuShare(session, wait_seconds);
@@ -377,6 +396,9 @@ std::vector<Row> Rows() {
           &Figures::cpu_picker_end),
       cpu("CPU waiting at \"Play Again?\" (clock line)", "under 0.1 %", 1e-3, false,
           &Figures::cpu_play_again),
+      Row{"Wake-ups of the program waiting at \"Play Again?\"", "at most 1 a second",
+          [](const Figures& f) { return Format("%.2f a second", f.wakes_play_again); },
+          [](const Figures& f) { return f.wakes_play_again <= 1; }},
       cpu("CPU waiting at \"Same Bet?\" (clock line)", "under 0.1 %", 1e-3, false,
           &Figures::cpu_same_bet),
       cpu("CPU during WaitSeconds (the closing screen's 3 s)", "under 0.1 %", 1e-3, false,

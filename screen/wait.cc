@@ -22,18 +22,17 @@ std::string WaitKey(Console& console) {
 void WaitSeconds(Console& console, int seconds) {
   const long start = Hundredths(console);
   const long end = start + 100L * seconds;
-  // The time of day starts again at midnight; the monotonic clock carries the
-  // wait across it, one clock step later than the time of day would have.
-  const double start_elapsed = console.Elapsed();
-  // The time of day counts in hundredths, so the wait cannot end before this;
-  // from there on the loop looks at the clock every step again.
-  const double earliest_end = start_elapsed + seconds - 0.01;
+  // By this moment on the monotonic clock a running time of day has passed the
+  // end, since its start value lags the true time by less than a step. So the
+  // wait sleeps until then (or a key), and ends then at the latest: also when
+  // the time of day did not get there, having started again at midnight, gone
+  // back or stopped.
+  const double deadline = console.Elapsed() + seconds + kClockStep;
   for (;;) {
-    console.WakeAt(earliest_end);
+    console.WakeAt(deadline);
     (void)console.PollKey();
-    const long now = Hundredths(console);
-    if (now > end) return;
-    if (now < start && console.Elapsed() - start_elapsed > seconds + 0.01) return;
+    if (Hundredths(console) > end) return;
+    if (console.Elapsed() >= deadline) return;
   }
 }
 

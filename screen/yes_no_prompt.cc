@@ -9,6 +9,10 @@ namespace {
 constexpr int kClockRow = 3;
 constexpr int kClockColumn = 29;
 constexpr double kClockRefreshSeconds = 5;
+// The refresh is due once more than the 5 seconds have passed; the platforms
+// sleep in whole milliseconds, so a millisecond after them is the first moment
+// one wake-up finds it due.
+constexpr double kJustAfter = 0.001;
 
 // "MM-DD-YYYY h:MM AM": the date, the 12-hour hour with its sign blank, the minutes.
 std::string ClockLine(Console& console) {
@@ -31,8 +35,6 @@ void RefreshClock(Console& console, double& reference) {
     WriteClockLine(console);
     console.SetColors(Color::kWhite, Color::kBlue);
   }
-  // Until the next refresh is due only a key can change anything.
-  console.WakeAt(reference + kClockRefreshSeconds);
 }
 
 }  // namespace
@@ -49,6 +51,10 @@ Answer AskYesNo(Console& console, const std::function<void(const std::string& ke
     double reference = console.Elapsed();
     std::string key;
     while (key.empty()) {
+      // Until the next refresh is due only a key can change anything. Named
+      // before each poll, never after the one that brings a key, so that the
+      // moment does not outlive this loop and wake whatever polls next.
+      console.WakeAt(reference + kClockRefreshSeconds + kJustAfter);
       key = console.PollKey();
       RefreshClock(console, reference);
     }

@@ -430,11 +430,6 @@ void CursesSession::Update() {
   SendOutput();
 }
 
-void CursesSession::FlushInput() {
-  // curses flushes the input through its output's descriptor.
-  OnTheTerminal([] { flushinp(); });
-}
-
 void CursesSession::FollowSize() {
   size_ = ReportedSize(STDOUT_FILENO);
   const TerminalSize size = CursesSize(size_);

@@ -55,8 +55,6 @@ class CursesSession {
   void FollowSize();
   // Brings the terminal up to curses' screen, as doupdate does, and sends the update on.
   void Update();
-  // Drops the keys typed and not read yet, as flushinp does.
-  void FlushInput();
 
   // The output. Curses writes into a file of the program's, never to the terminal itself; what
   // it wrote goes on as fast as the terminal takes it, without waiting for a terminal that has

@@ -140,7 +140,13 @@ void PrepareTerminalRestore(int fd, std::string_view escapes, int modes_fd, cons
   g_restore_armed = 0;
   g_restore_length = std::min(escapes.size(), sizeof g_restore_text);
   std::memcpy(g_restore_text, escapes.data(), g_restore_length);
-  g_restore_fd = fd;
+  // A descriptor of the restore's own, made now: the audio thread, which puts
+  // standard output on /dev/null in a descriptor table of its own copied
+  // later, still reaches the terminal through it when it crashes.
+  static int own_fd = -1;
+  if (own_fd >= 0) close(own_fd);
+  own_fd = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  g_restore_fd = own_fd >= 0 ? own_fd : fd;
   g_modes_fd = modes_fd;
   g_restore_modes = modes;
   // The handler sees the text whole once it sees the flag.

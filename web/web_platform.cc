@@ -1,4 +1,5 @@
-// The browser platform: calls into the page's script (page.js) for the grid, keys and tones.
+// The browser platform: calls into the page's script (web/js/) for the grid, keys and tones; the
+// chart is built into the program.
 #include "web/web_platform.h"
 
 #include <emscripten.h>
@@ -8,35 +9,60 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <memory>
+#include <optional>
+#include <string_view>
 
 #include "console/cp437.h"
-#include "console/local_time.h"
+#include "console/pc_keys.h"
+#include "posix/local_time.h"
+#include "web/built_in_chart.h"
 
 namespace pickadoro {
 namespace {
 
-constexpr double kClockStep = 0.01;
-
-// The page's script owns the document; these are its entry points.
-EM_JS(void, PageStart, (const std::uint32_t* glyphs), { Pickadoro.start(HEAPU32, glyphs >> 2); });
+// The page's script owns the document; these are its entry points (Module.page).
+EM_JS(void, PageStart, (const std::uint32_t* glyphs, const std::uint8_t* keys, int keys_size),
+      { Module.page.start(HEAPU32, glyphs >> 2, HEAPU8.slice(keys, keys + keys_size)); });
 EM_JS(void, PagePresent, (const std::uint8_t* cells, int count),
-      { Pickadoro.present(HEAPU8, cells, count); });
+      { Module.page.present(HEAPU8, cells, count); });
 EM_JS(int, PageReadKey, (char* out, int capacity),
-      { return Pickadoro.readKey(HEAPU8, out, capacity); });
-EM_JS(int, PageKeyWaiting, (), { return Pickadoro.keyWaiting() ? 1 : 0; });
+      { return Module.page.readKey(HEAPU8, out, capacity); });
+EM_JS(int, PageKeyWaiting, (), { return Module.page.keyWaiting() ? 1 : 0; });
 // Resolves on the next key, or after the given milliseconds (negative: no time limit).
-EM_ASYNC_JS(void, PageWaitForKey, (double ms), { await Pickadoro.waitForKey(ms); });
+EM_ASYNC_JS(void, PageWaitForKey, (double ms), { await Module.page.waitForKey(ms); });
 // Resolves after the given milliseconds; keys typed meanwhile stay queued.
-EM_ASYNC_JS(void, PageSleep, (double ms), { await Pickadoro.sleep(ms); });
+EM_ASYNC_JS(void, PageSleep, (double ms), { await Module.page.sleep(ms); });
 EM_JS(void, PagePlayTone, (double start, double frequency, double sounding),
-      { Pickadoro.playTone(start, frequency, sounding); });
-EM_JS(void, PageStopSound, (), { Pickadoro.stopSound(); });
+      { Module.page.playTone(start, frequency, sounding); });
+EM_JS(void, PageStopSound, (), { Module.page.stopSound(); });
 
 // Milliseconds from now until the given Elapsed() moment, rounded up so the
 // program never wakes before the moment it named.
 double MillisecondsUntil(double elapsed, double now) {
   return std::max(0.0, std::ceil((elapsed - now) * 1000));
 }
+
+// The PC key table as the page reads it: for each key, the length of its name, the
+// name, the length of its text, the text. Made while compiling.
+constexpr std::size_t kPageKeyTableSize = [] {
+  std::size_t size = 0;
+  for (const keys::PcKey& key : keys::kPcKeys) size += 2 + key.name.size() + key.text.size();
+  return size;
+}();
+constexpr std::array<std::uint8_t, kPageKeyTableSize> kPageKeyTable = [] {
+  std::array<std::uint8_t, kPageKeyTableSize> out{};
+  std::size_t at = 0;
+  auto append = [&](std::string_view bytes) {
+    out.at(at++) = static_cast<std::uint8_t>(bytes.size());
+    for (char byte : bytes) out.at(at++) = static_cast<std::uint8_t>(byte);
+  };
+  for (const keys::PcKey& key : keys::kPcKeys) {
+    append(key.name);
+    append(key.text);
+  }
+  return out;
+}();
 
 }  // namespace
 
@@ -45,7 +71,7 @@ WebPlatform::WebPlatform() {
   for (int code = 0; code < 256; ++code) {
     glyphs[static_cast<std::size_t>(code)] = Cp437ToUnicode(static_cast<std::uint8_t>(code));
   }
-  PageStart(glyphs.data());
+  PageStart(glyphs.data(), kPageKeyTable.data(), static_cast<int>(kPageKeyTable.size()));
 }
 
 std::string WebPlatform::ReadKey() {
@@ -70,7 +96,7 @@ void WebPlatform::Present(const ScreenBuffer& screen) {
 
 void WebPlatform::Idle(IdleKind kind) {
   if (PageKeyWaiting()) return;
-  PageWaitForKey(kind == IdleKind::kOneClockStep ? kClockStep * 1000 : -1);
+  PageWaitForKey(kind == IdleKind::kOneClockStep ? kClockStepMs : -1);
 }
 
 void WebPlatform::IdleUntil(double elapsed) {
@@ -104,6 +130,18 @@ std::uint64_t WebPlatform::Entropy() {
   if (getentropy(&value, sizeof value) == 0) return value;
   return static_cast<std::uint64_t>(emscripten_get_now() * 1000) ^
          static_cast<std::uint64_t>(std::time(nullptr));
+}
+
+OpenedFile WebPlatform::OpenFile(std::string_view name) {
+  OpenedFile file;
+  const std::optional<std::string_view> chart = BuiltInChart();
+  if (name != "wc.dat" || !chart) {
+    file.problem = FileProblem::kNotFound;
+    return file;
+  }
+  file.bytes = std::make_unique<BytesInMemory>(std::string(*chart));
+  file.path = name;
+  return file;
 }
 
 }  // namespace pickadoro

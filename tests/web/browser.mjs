@@ -7,7 +7,10 @@ import { pathToFileURL } from "node:url";
 const modules = process.env.PICKADORO_TEST_MODULES;
 if (!modules) throw new Error("PICKADORO_TEST_MODULES must name the folder with node_modules");
 const require = createRequire(path.join(path.resolve(modules), "node_modules", "index.js"));
-const { chromium } = require("playwright-core");
+const { chromium, devices } = require("playwright-core");
+
+// Playwright's descriptions of phones and tablets ("iPhone 13", "Pixel 7", ...).
+export { devices };
 
 export function chromiumPath() {
   for (const name of ["chromium", "chromium-browser"]) {
@@ -29,7 +32,8 @@ export function pageUrl(file) {
   return /^[a-z]+:/.test(file) ? file : pathToFileURL(path.resolve(file)).href;
 }
 
-// Opens the page in a fresh tab; init runs before the page's own scripts.
+// Opens the page in a fresh tab; init runs before the page's own scripts. A page opened
+// from a file keeps counters for the tests (Module.page.stats and .tones); a URL opens as it is.
 export async function open(browser, file, init) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
@@ -37,7 +41,7 @@ export async function open(browser, file, init) {
   // Every URL the page asks for, to show that it needs nothing beside itself.
   page.requested = [];
   page.on("request", (request) => page.requested.push(request.url()));
-  await page.goto(pageUrl(file));
+  await page.goto(/^[a-z]+:/.test(file) ? file : `${pageUrl(file)}?counters`);
   return page;
 }
 

@@ -1,8 +1,10 @@
 // Measures the browser edition in headless Chromium and prints a table: the page's size,
-// opening to the complete menu, a key to its painted update, the idle tab's CPU at the menu.
+// opening to the complete menu, a key to its painted update, the idle tab's CPU at the menu,
+// and the frames' misaligned joins in each view.
 import { readdirSync, readFileSync, statSync } from "node:fs";
 
 import { launch, open } from "./browser.mjs";
+import { joinsInAllViews, viewName } from "./joins.mjs";
 
 const kPage = process.env.PICKADORO_PAGE;
 const kOpenings = Number(process.env.PICKADORO_OPENINGS ?? 20);
@@ -62,7 +64,7 @@ async function keyTimes(browser) {
       const start = performance.now();
       window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowDown", cancelable: true }));
       await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-      out.updated.push(Pickadoro.stats.lastPresentAt - start);
+      out.updated.push(Module.page.stats.lastPresentAt - start);
       out.painted.push(performance.now() - start);
     }
     return out;
@@ -107,7 +109,7 @@ async function idleCpu(url) {
     const seconds = Number(process.hrtime.bigint() - started) / 1e9;
     const used = (cpu() - cpu0) / 1e9;
     const tasks = (await taskSeconds()) - tasks0;
-    const timers = url === kPage ? await page.evaluate(() => Pickadoro.stats.timersStarted) : 0;
+    const timers = url === kPage ? await page.evaluate(() => Module.page.stats.timersStarted) : 0;
     return { renderer: (100 * used) / seconds, tasks: (100 * tasks) / seconds, seconds, timers };
   } finally {
     await browser.close();
@@ -118,9 +120,11 @@ const size = statSync(kPage).size;
 const browser = await launch();
 let opening;
 let keys;
+let joins;
 try {
   opening = await openingTimes(browser);
   keys = await keyTimes(browser);
+  joins = await joinsInAllViews(browser, kPage);
 } finally {
   await browser.close();
 }
@@ -140,6 +144,13 @@ try {
     ["The same for an empty tab (about:blank), for comparison", "", `${blank.renderer.toFixed(4)} %`],
     ["Main-thread tasks of the tab at the menu, same time", "", `${idle.tasks.toFixed(4)} %`],
     ["Timers started by the waiting program", "0", `${idle.timers}`],
+    ...joins.map(({ view, screens }) => {
+      const total = (key) => screens.reduce((sum, s) => sum + s[key], 0);
+      return [
+        `Misaligned frame joins, ${viewName(view)} (menu, board, result screen)`, "0",
+        `${total("misaligned")} of ${total("joins")}; ${total("gaps")} gap, ${total("strays")} stray pixels`,
+      ];
+    }),
   ];
   console.log("| Figure | Measured | Goal |");
   console.log("|---|---|---|");

@@ -120,10 +120,10 @@ describe("the page opened from disk", () => {
       const cells = new Uint8Array(3 * 25 * 80);
       for (let i = 0; i < 25 * 80; ++i) cells.set([65, 7, 0], 3 * i);
       cells[1] = 16 + 12;
-      Pickadoro.present(cells, 0, 25 * 80);
+      Module.page.present(cells, 0, 25 * 80);
       await new Promise((resolve) => setTimeout(resolve, 400));
       cells[4] = 16 + 12;
-      Pickadoro.present(cells, 0, 25 * 80);
+      Module.page.present(cells, 0, 25 * 80);
       await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
       return [...document.querySelectorAll("#screen .k")].map((cell) => cell.getAnimations()[0]?.startTime);
     });
@@ -240,8 +240,8 @@ describe("the page opened from disk", () => {
     const page = await open(browser, kPage);
     await waitForGrid(page, menuShows);
     await press(page, ["x"]);
-    await page.waitForFunction(() => Pickadoro.tones.length >= 2);
-    const tones = await page.evaluate(() => Pickadoro.tones);
+    await page.waitForFunction(() => Module.page.tones.length >= 2);
+    const tones = await page.evaluate(() => Module.page.tones);
     assert.equal(tones.length, 2);
     // L20: a note lasts 2/20 s and sounds for 7/8 of it.
     assert.ok(Math.abs(tones[0].frequency - 880) < 0.01, `first tone ${tones[0].frequency}`);
@@ -307,11 +307,11 @@ describe("the page opened from disk", () => {
     await client.send("Performance.enable");
     const taskSeconds = async () =>
       (await client.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
-    const before = await page.evaluate(() => ({ ...window.__counts, wakes: Pickadoro.stats.wakes }));
+    const before = await page.evaluate(() => ({ ...window.__counts, wakes: Module.page.stats.wakes }));
     const tasksBefore = await taskSeconds();
     await new Promise((resolve) => setTimeout(resolve, 1500));
     const tasksAfter = await taskSeconds();
-    const afterwards = await page.evaluate(() => ({ ...window.__counts, wakes: Pickadoro.stats.wakes }));
+    const afterwards = await page.evaluate(() => ({ ...window.__counts, wakes: Module.page.stats.wakes }));
     assert.deepEqual(afterwards, before, "the idle page woke up");
     assert.equal(afterwards.intervals + afterwards.timeouts, 0, "a timer was started at the menu");
     // Only the two metric reads and the evaluate calls themselves: well under 1% of the time.
@@ -345,7 +345,7 @@ describe("the page opened from disk", () => {
     // A trap in the program's next present, as the WebAssembly runtime raises one.
     await page.evaluate(() => {
       window.__before = true;
-      Pickadoro.present = () => {
+      Module.page.present = () => {
         throw new WebAssembly.RuntimeError("unreachable");
       };
     });

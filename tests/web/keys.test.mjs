@@ -1,0 +1,101 @@
+// The page's key mapping, with no browser: browser key events (plain objects with the
+// fields KeyboardEvent has) to the PC keys of the program's own table, and to the bytes
+// the program reads. PICKADORO_PAGE_TABLES names the folder where the browser build put
+// that table and the code points (tools/web-test sets it).
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { describe, test } from "node:test";
+
+import { codesOfCharacters, keyBytes, keyName, namesUsed, parseKeyTable } from "../../web/js/keys.mjs";
+
+const tables = process.env.PICKADORO_PAGE_TABLES;
+if (!tables) throw new Error("PICKADORO_PAGE_TABLES is not set (tools/web-test sets it)");
+const kProgramKeys = new Map(Object.entries(JSON.parse(readFileSync(path.join(tables, "pc_keys.json"), "utf8"))));
+const kGlyphs = readFileSync(path.join(tables, "code_points.txt"), "ascii")
+  .split(/\s+/)
+  .filter(Boolean)
+  .map((hex) => String.fromCodePoint(parseInt(hex, 16)));
+
+describe("the page's keys", () => {
+  test("map each browser key event to its PC key, or to nothing", () => {
+    const cases = [
+      // The cursor keys by the browser's names, as the keypad gives them with NumLock off too.
+      [{ key: "ArrowUp" }, "Up"],
+      [{ key: "ArrowDown" }, "Down"],
+      [{ key: "ArrowDown", code: "Numpad2" }, "Down"],
+      [{ key: "ArrowLeft" }, "Left"],
+      [{ key: "ArrowRight" }, "Right"],
+      [{ key: "Home" }, "Home"],
+      [{ key: "End" }, "End"],
+      [{ key: "PageUp" }, "PgUp"],
+      [{ key: "PageDown" }, "PgDn"],
+      [{ key: "Insert" }, "Ins"],
+      [{ key: "Delete" }, "Del"],
+      [{ key: "Clear", code: "Numpad5" }, "Keypad5"],
+      [{ key: "Enter" }, "Enter"],
+      [{ key: "Enter", code: "NumpadEnter" }, "Enter"],
+      [{ key: "Escape" }, "Esc"],
+      [{ key: "Backspace" }, "Backspace"],
+      [{ key: "Tab" }, "Tab"],
+      [{ key: "Tab", shiftKey: true }, "ShiftTab"],
+      // Shift changes no other named key.
+      [{ key: "ArrowUp", shiftKey: true }, "Up"],
+      [{ key: "Enter", shiftKey: true }, "Enter"],
+      // Typed characters are themselves, whichever key typed them.
+      [{ key: "a" }, "a"],
+      [{ key: "Q", shiftKey: true }, "Q"],
+      [{ key: " " }, " "],
+      [{ key: "2", code: "Numpad2" }, "2"],
+      [{ key: "é" }, "é"],
+      // Shortcuts stay the browser's.
+      [{ key: "c", ctrlKey: true }, null],
+      [{ key: "q", altKey: true }, null],
+      [{ key: "a", metaKey: true }, null],
+      [{ key: "ArrowDown", ctrlKey: true }, null],
+      [{ key: "ArrowLeft", altKey: true }, null],
+      [{ key: "Tab", ctrlKey: true, shiftKey: true }, null],
+      // Keys the program never sees.
+      [{ key: "F1" }, null],
+      [{ key: "F2" }, null],
+      [{ key: "F12" }, null],
+      [{ key: "Shift", shiftKey: true }, null],
+      [{ key: "Control", ctrlKey: true }, null],
+      [{ key: "Dead" }, null],
+      [{ key: "Unidentified" }, null],
+      [{ key: "😀" }, null],
+      [{}, null],
+    ];
+    for (const [event, name] of cases) assert.equal(keyName(event), name, JSON.stringify(event));
+  });
+
+  test("name only keys of the program's table", () => {
+    for (const name of namesUsed()) assert.ok(kProgramKeys.has(name), `${name} is not in the program's key table`);
+  });
+
+  test("give the program's bytes: the table's text, ASCII, or the code page 437 code", () => {
+    const codes = codesOfCharacters(kGlyphs);
+    const cases = [
+      ["Up", [0, 72]],
+      ["ShiftTab", [0, 15]],
+      ["Enter", [13]],
+      ["Keypad5", [0, 76]],
+      ["a", [97]],
+      ["~", [126]],
+      ["é", [0x82]],
+      ["½", [0xab]],
+      ["░", [0xb0]],
+      // Characters code page 437 has not, and names the table has not.
+      ["€", null],
+      ["Pause", null],
+      [null, null],
+    ];
+    for (const [name, bytes] of cases) assert.deepEqual(keyBytes(name, kProgramKeys, codes), bytes, name);
+  });
+
+  test("read the table as the program hands it over, and refuse one cut short", () => {
+    const upAndEnter = [2, ..."Up".split("").map((c) => c.charCodeAt(0)), 2, 0, 72, 5, 69, 110, 116, 101, 114, 1, 13];
+    assert.deepEqual([...parseKeyTable(Uint8Array.from(upAndEnter))], [["Up", [0, 72]], ["Enter", [13]]]);
+    assert.throws(() => parseKeyTable(Uint8Array.from(upAndEnter.slice(0, -1))), /Enter/);
+  });
+});
