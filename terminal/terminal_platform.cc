@@ -56,7 +56,7 @@ bool AudioThreadLeftRunning() { return Speaker::ThreadLeftRunning(); }
 
 TerminalPlatform::TerminalPlatform()
     : speaker_(std::make_unique<Speaker>()),
-      presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii),
+      presenter_(session_),
       folders_(ProgramFolders()),
       // curses' ESCDELAY (the environment's, or the session's own) is how long a
       // key sequence may take to arrive whole.
@@ -158,8 +158,11 @@ void TerminalPlatform::WaitForInput(int timeout_ms) {
     double left_ms = std::clamp(std::ceil((*deadline - Elapsed()) * 1000), 0.0, 3600e3);
     if (timeout_ms < 0 || left_ms < timeout_ms) timeout_ms = static_cast<int>(left_ms);
   }
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
-  int ready = poll(fds, 2, timeout_ms);
+  // The screen's output goes on as the terminal takes it, while the program waits.
+  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
+                   {signals_.wake_fd(), POLLIN, 0},
+                   presenter_.OutputWait(timeout_ms)};
+  int ready = poll(fds, 3, timeout_ms);
   if (ready < 0 && errno != EINTR) HangUp();
   if (ready > 0) {
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) HangUp();
@@ -169,6 +172,7 @@ void TerminalPlatform::WaitForInput(int timeout_ms) {
       if (ioctl(STDIN_FILENO, FIONREAD, &pending) != 0 || pending == 0) HangUp();
     }
   }
+  presenter_.ContinueOutput(fds[2]);
   CheckSignals();
 }
 
