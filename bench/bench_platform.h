@@ -17,7 +17,7 @@ class BenchPlatform : public testing::FakePlatform {
   void Idle(IdleKind) override {}
   void IdleUntil(double) override {}
   double Elapsed() override {
-    Advance(0.01);
+    Advance(kClockStep);
     return now();
   }
   LocalTime Now() override { return LocalTime{}; }

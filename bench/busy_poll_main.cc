@@ -2,8 +2,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "console/console.h"
-#include "menu/main_menu.h"
+#include "menu/run_program.h"
 #include "terminal/terminal_platform.h"
 
 namespace pickadoro::bench {
@@ -21,16 +20,14 @@ class BusyPollPlatform final : public TerminalPlatform {
 }  // namespace
 }  // namespace pickadoro::bench
 
-// Run from the folder that holds the chart, as the measurement does.
 int main() {
+  pickadoro::ProgramEnd end;
   try {
     pickadoro::bench::BusyPollPlatform platform;
-    pickadoro::Console console(platform);
-    pickadoro::MainMenu(console);
-  } catch (const pickadoro::ProgramExit& exit) {
-    return exit.status;
+    end = pickadoro::RunProgram(platform);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "pickadoro_busy_poll: %s\n", error.what());
+    end = {.status = 1, .report = error.what()};
   }
-  return 1;
+  if (!end.report.empty()) std::fprintf(stderr, "pickadoro_busy_poll: %s\n", end.report.c_str());
+  return end.status;
 }

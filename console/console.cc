@@ -7,33 +7,18 @@
 #include <utility>
 
 #include "console/number_format.h"
-#include "console/text_file.h"
 
 namespace pickadoro {
 namespace {
 
-// The clock moves in hundredths of a second.
-constexpr double kClockStep = 0.01;
-
 int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
-
-// A path as the user knows it: "." as the folder it stands for.
-std::string FolderName(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(folder, error);
-  if (error) return folder;
-  path = path.lexically_normal();
-  std::string name = path.string();
-  if (name.size() > 1 && name.back() == '/') name.pop_back();
-  return name;
-}
 
 // "a", "a and b", "a, b and c".
 std::string Listed(const std::vector<std::string>& folders) {
   std::string text;
   for (std::size_t i = 0; i < folders.size(); ++i) {
     if (i > 0) text += i + 1 == folders.size() ? " and " : ", ";
-    text += FolderName(folders[i]);
+    text += folders[i];
   }
   return text;
 }
@@ -212,10 +197,12 @@ double Console::Elapsed() {
   return platform_.Elapsed();
 }
 
-std::optional<std::filesystem::path> Console::FindFile(std::string_view name) {
+OpenedFile Console::OpenFile(std::string_view name) {
+  OpenedFile file = platform_.OpenFile(name);
   file_name_ = name;
-  file_found_ = pickadoro::FindFile(search_path_, name);
-  return file_found_;
+  file_path_ = file.path;
+  file_folders_ = file.folders;
+  return file;
 }
 
 void Console::FileFailure(std::string_view message) {
@@ -225,11 +212,11 @@ void Console::FileFailure(std::string_view message) {
   while (PollKey().empty()) {
   }
   std::string report;
-  if (file_found_) {
-    report = FolderName(file_found_->string()) + ": " + std::string(message);
+  if (!file_path_.empty()) {
+    report = file_path_ + ": " + std::string(message);
   } else {
-    report = (file_name_.empty() ? std::string("file") : file_name_) + ": " + std::string(message) +
-             " (looked in " + Listed(search_path_) + ")";
+    report = (file_name_.empty() ? std::string("file") : file_name_) + ": " + std::string(message);
+    if (!file_folders_.empty()) report += " (looked in " + Listed(file_folders_) + ")";
   }
   EndProgram(1, std::move(report));
 }

@@ -1,7 +1,6 @@
 // The console services: the screen model with its text rules, keys, tunes, clock and randomness.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +8,7 @@
 
 #include "console/music.h"
 #include "console/palette.h"
+#include "console/pc_keys.h"
 #include "console/platform.h"
 #include "console/random.h"
 #include "console/screen_buffer.h"
@@ -16,16 +16,6 @@
 namespace pickadoro {
 
 enum class LineEnd { kNo, kYes };
-
-// Key texts as PollKey gives them.
-namespace keys {
-inline const std::string kUp{'\0', 'H'};     // scan code 72
-inline const std::string kDown{'\0', 'P'};   // 80
-inline const std::string kLeft{'\0', 'K'};   // 75
-inline const std::string kRight{'\0', 'M'};  // 77
-inline const std::string kEnter{"\r"};
-inline const std::string kEsc{"\x1b"};
-}  // namespace keys
 
 inline constexpr std::string_view kErrorTone = "O3l20af";
 
@@ -84,20 +74,15 @@ class Console {
   double RandomFraction() { return random_.Fraction(); }
 
   // --- files ---
-  // Folders searched, in order, for the program's text files.
-  void SetFileSearchPath(std::vector<std::string> folders) { search_path_ = std::move(folders); }
-  const std::vector<std::string>& file_search_path() const { return search_path_; }
-  // The first folder of the search path that holds a regular file of that name.
-  // The name and the answer are kept for the report of a file failure.
-  std::optional<std::filesystem::path> FindFile(std::string_view name);
-  // Ends the program now if a signal asked for it (throws ProgramExit); for
-  // long work that does not poll the keyboard, such as reading a file.
-  void CheckForEnd() { platform_.CheckForEnd(); }
+  // The platform's text file of that name, or the problem in its way. The name,
+  // and where the file was found or looked for, are kept for the report of a
+  // file failure.
+  OpenedFile OpenFile(std::string_view name);
   // A text file that cannot be opened or is read past its end: the message on
   // a new line at the cursor, "Hit any key to return to system" on the next,
   // one key, then the program ends with a failure status. Its report (for
-  // standard error, after the screen is gone) names the file last looked for,
-  // the message, and where the file was looked for when it was not found.
+  // standard error, after the screen is gone) names the file last opened, the
+  // message, and where the file was looked for when it was not found.
   [[noreturn]] void FileFailure(std::string_view message);
 
   // --- the end ---
@@ -137,9 +122,9 @@ class Console {
   double tunes_end_ = 0;       // when the last queued note has run its full length
   double error_tone_end_ = 0;  // when the last error tone played has run its full length
   Random random_;
-  std::vector<std::string> search_path_{"."};
   std::string file_name_;
-  std::optional<std::filesystem::path> file_found_;
+  std::string file_path_;
+  std::vector<std::string> file_folders_;
 };
 
 }  // namespace pickadoro

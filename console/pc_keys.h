@@ -63,6 +63,43 @@ inline constexpr std::array kPcKeys = {
     PcKey{"F10", detail::Extended<68>()},
     PcKey{"F11", detail::Extended<static_cast<char>(133)>()},
     PcKey{"F12", detail::Extended<static_cast<char>(134)>()},
+    // The function keys with Shift, Ctrl or Alt.
+    PcKey{"ShiftF1", detail::Extended<84>()},
+    PcKey{"ShiftF2", detail::Extended<85>()},
+    PcKey{"ShiftF3", detail::Extended<86>()},
+    PcKey{"ShiftF4", detail::Extended<87>()},
+    PcKey{"ShiftF5", detail::Extended<88>()},
+    PcKey{"ShiftF6", detail::Extended<89>()},
+    PcKey{"ShiftF7", detail::Extended<90>()},
+    PcKey{"ShiftF8", detail::Extended<91>()},
+    PcKey{"ShiftF9", detail::Extended<92>()},
+    PcKey{"ShiftF10", detail::Extended<93>()},
+    PcKey{"ShiftF11", detail::Extended<static_cast<char>(135)>()},
+    PcKey{"ShiftF12", detail::Extended<static_cast<char>(136)>()},
+    PcKey{"CtrlF1", detail::Extended<94>()},
+    PcKey{"CtrlF2", detail::Extended<95>()},
+    PcKey{"CtrlF3", detail::Extended<96>()},
+    PcKey{"CtrlF4", detail::Extended<97>()},
+    PcKey{"CtrlF5", detail::Extended<98>()},
+    PcKey{"CtrlF6", detail::Extended<99>()},
+    PcKey{"CtrlF7", detail::Extended<100>()},
+    PcKey{"CtrlF8", detail::Extended<101>()},
+    PcKey{"CtrlF9", detail::Extended<102>()},
+    PcKey{"CtrlF10", detail::Extended<103>()},
+    PcKey{"CtrlF11", detail::Extended<static_cast<char>(137)>()},
+    PcKey{"CtrlF12", detail::Extended<static_cast<char>(138)>()},
+    PcKey{"AltF1", detail::Extended<104>()},
+    PcKey{"AltF2", detail::Extended<105>()},
+    PcKey{"AltF3", detail::Extended<106>()},
+    PcKey{"AltF4", detail::Extended<107>()},
+    PcKey{"AltF5", detail::Extended<108>()},
+    PcKey{"AltF6", detail::Extended<109>()},
+    PcKey{"AltF7", detail::Extended<110>()},
+    PcKey{"AltF8", detail::Extended<111>()},
+    PcKey{"AltF9", detail::Extended<112>()},
+    PcKey{"AltF10", detail::Extended<113>()},
+    PcKey{"AltF11", detail::Extended<static_cast<char>(139)>()},
+    PcKey{"AltF12", detail::Extended<static_cast<char>(140)>()},
     // Alt with a letter: the scan code of the letter's key.
     PcKey{"AltQ", detail::Extended<16>()},
     PcKey{"AltW", detail::Extended<17>()},
@@ -101,6 +138,12 @@ inline constexpr std::array kPcKeys = {
     PcKey{"Alt8", detail::Extended<127>()},
     PcKey{"Alt9", detail::Extended<static_cast<char>(128)>()},
     PcKey{"Alt0", detail::Extended<static_cast<char>(129)>()},
+    // Ctrl-@ (Ctrl-2), the key that types NUL, which the PC keyboard gives as an extended key.
+    PcKey{"CtrlAt", detail::Extended<3>()},
+    // What a platform reads but cannot name as a PC key: bytes the locale cannot
+    // decode, a sequence the terminal does not know. Every screen refuses it, as
+    // it refuses any extended key it does not take.
+    PcKey{"Unknown", detail::Extended<0>()},
 };
 
 // The text of a key of the table by its name; "" for a name not in it.
@@ -110,5 +153,26 @@ constexpr std::string_view TextOf(std::string_view name) {
   }
   return {};
 }
+
+namespace detail {
+// Not constexpr: reaching it makes Named's call no constant expression.
+inline void NoKeyOfThatName() {}
+}  // namespace detail
+
+// The text of a key of the table by its name, at compile time: a name not in the
+// table does not compile.
+consteval std::string_view Named(std::string_view name) {
+  std::string_view text = TextOf(name);
+  if (text.empty()) detail::NoKeyOfThatName();
+  return text;
+}
+
+// The keys every screen reads, as PollKey gives them.
+inline const std::string kUp{Named("Up")};
+inline const std::string kDown{Named("Down")};
+inline const std::string kLeft{Named("Left")};
+inline const std::string kRight{Named("Right")};
+inline const std::string kEnter{Named("Enter")};
+inline const std::string kEsc{Named("Esc")};
 
 }  // namespace pickadoro::keys

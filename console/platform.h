@@ -1,12 +1,23 @@
-// The only door to the outside world: display, keyboard, clocks, speaker, entropy.
+// The only door to the outside world: display, keyboard, clocks, speaker, entropy, files.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/screen_buffer.h"
 
 namespace pickadoro {
+
+// The clock moves in hundredths of a second: a wait of one clock step is this long.
+inline constexpr int kClockStepMs = 10;
+inline constexpr double kClockStep = kClockStepMs / 1000.0;  // in seconds
 
 // Local wall-clock time, to the hundredth of a second.
 struct LocalTime {
@@ -22,7 +33,64 @@ struct LocalTime {
 // What the program may do after a poll that found no key.
 enum class IdleKind {
   kUntilInput,    // nothing the program does depends on time: block until input or a signal
-  kOneClockStep,  // the program watches the clock: sleep at most one clock step (10 ms)
+  kOneClockStep,  // the program watches the clock: sleep at most one clock step (kClockStep)
+};
+
+// What stands between the program and the whole of a file it reads.
+enum class FileProblem {
+  kNone,
+  kNotFound,      // no folder looked in holds a regular file of that name
+  kTooManyLinks,  // the name leads round a loop of symbolic links
+  kNotReadable,   // found, but it cannot be opened, or it is no regular file once opened
+  kTooLarge,      // it goes on past the most a platform reads of a file
+  kReadError,     // a read failed part way
+};
+
+// A file's bytes, handed over a block at a time, so that any file costs the
+// program the same memory. Destroying it closes the file.
+class FileBytes {
+ public:
+  virtual ~FileBytes() = default;
+  // Copies the file's next bytes to the front of `into`: how many, 0 once the
+  // file has ended (fewer than asked is no end). May throw ProgramExit: a
+  // platform ends a long read when a signal asks it to.
+  virtual std::size_t Read(std::span<unsigned char> into) = 0;
+  // Once Read has given 0: kNone when that was the file's own end, kTooLarge or
+  // kReadError when it was cut short.
+  virtual FileProblem problem() const = 0;
+};
+
+// A file that is already in memory (a chart built into the program, a test's file).
+class BytesInMemory final : public FileBytes {
+ public:
+  // Hands over the bytes, then ends as `end` says.
+  explicit BytesInMemory(std::string bytes, FileProblem end = FileProblem::kNone)
+      : bytes_(std::move(bytes)), end_(end) {}
+  std::size_t Read(std::span<unsigned char> into) override {
+    const std::size_t n = std::min(into.size(), bytes_.size() - given_);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(given_), n, into.begin());
+    given_ += n;
+    ended_ = given_ == bytes_.size() && n == 0;
+    return n;
+  }
+  FileProblem problem() const override { return ended_ ? end_ : FileProblem::kNone; }
+
+ private:
+  std::string bytes_;
+  std::size_t given_ = 0;
+  bool ended_ = false;
+  FileProblem end_;
+};
+
+// What a platform found for a file name.
+struct OpenedFile {
+  std::unique_ptr<FileBytes> bytes;  // the file; null when problem says why not
+  FileProblem problem = FileProblem::kNone;
+  // Where the file (or the link loop) was found, as the user knows the place;
+  // empty when nothing was.
+  std::string path{};
+  // The folders looked in, in order and each once, as the user knows them.
+  std::vector<std::string> folders{};
 };
 
 class Platform {
@@ -55,9 +123,9 @@ class Platform {
   virtual void StopSound() = 0;
   // Seed material for the random generator.
   virtual std::uint64_t Entropy() = 0;
-  // Throws ProgramExit when the program must end now (a signal asked for it).
-  // Long work that does not poll (reading a file) calls it between its steps.
-  virtual void CheckForEnd() {}
+  // The program's text file of that name, found where the platform keeps such
+  // files, ready to be read; or the problem that stands in the way.
+  virtual OpenedFile OpenFile(std::string_view name) = 0;
 };
 
 // The end of the program, thrown from anywhere and caught in main() (and tests).

@@ -1,12 +1,7 @@
 // Fuzzes the chart file's item reader and LoadWinChart against a plain reading of the item rules.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,27 +78,6 @@ Items ReadItems(std::string_view bytes) {
   return out;
 }
 
-// A folder of this process's own for the file under test.
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "chart-fuzz-XXXXXX").string();
-    PICKADORO_FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
-    std::atexit([] {
-      std::error_code error;
-      std::filesystem::remove_all(Folder(), error);
-    });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
-}
-
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  PICKADORO_FUZZ_CHECK(file != nullptr);
-  PICKADORO_FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-  std::fclose(file);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -112,12 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t keep = data[0];
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   const Items expected = ReadItems(bytes);
-  const std::filesystem::path path = Folder() / kWinChartFile;
-  WriteFile(path, bytes);
 
   // The reader item by item.
-  TextFile file;
-  PICKADORO_FUZZ_CHECK(file.Open(path) == TextFile::OpenResult::kOpened);
+  BytesInMemory source{std::string(bytes)};
+  TextFile file(source);
   std::string item;
   std::size_t count = 0;
   bool read_past_end = false;
@@ -132,8 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   PICKADORO_FUZZ_CHECK(count == expected.items.size());
   PICKADORO_FUZZ_CHECK(read_past_end == expected.read_past_end);
-  PICKADORO_FUZZ_CHECK(!file.failed());
-  file.Close();
 
   // The loader: the first 53 characters of every item, lines 0 to 119 kept.
   std::string chart;
@@ -142,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chart += whole.substr(0, std::min<std::size_t>(kChartLineLength, kept - chart.size()));
   }
   fuzz::FuzzPlatform platform;
+  platform.PutFile(std::string(kWinChartFile), std::string(bytes));
   Console console(platform);
-  console.SetFileSearchPath({Folder().string()});
   std::string loaded;
   bool failed = false;
   try {

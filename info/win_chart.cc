@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
 
 #include "console/text_file.h"
 #include "screen/keys.h"
@@ -18,6 +19,23 @@ constexpr int kPageLines = 14;
 constexpr int kLastViewTop = 106;
 
 constexpr std::size_t kKeptCharacters = std::size_t{kChartLinesKept} * kChartLineLength;
+
+std::string_view ProblemMessage(FileProblem problem) {
+  switch (problem) {
+    case FileProblem::kNotFound:
+      return "File not found";
+    case FileProblem::kTooManyLinks:
+      return "Too many links";
+    case FileProblem::kTooLarge:
+      return "File too large";
+    case FileProblem::kReadError:
+      return "File read error";
+    case FileProblem::kNone:
+    case FileProblem::kNotReadable:
+      break;
+  }
+  return "File not readable";
+}
 
 void DrawPage(Console& console, const std::string& chart, int view_top) {
   console.MoveCursor(kPageRow, kPageColumn);
@@ -39,26 +57,27 @@ void DrawHints(Console& console) {
 }  // namespace
 
 void LoadWinChart(Console& console, std::string& chart) {
-  std::optional<std::filesystem::path> path = console.FindFile(kWinChartFile);
-  if (!path) console.FileFailure("File not found");
-  TextFile file([&console] { console.CheckForEnd(); });
-  if (file.Open(*path) != TextFile::OpenResult::kOpened) {
-    console.FileFailure("File not readable");
-  }
+  OpenedFile file = console.OpenFile(kWinChartFile);
+  if (!file.bytes) console.FileFailure(ProblemMessage(file.problem));
   const std::size_t start = chart.size();
   std::string item;
   bool past_end = false;
-  // Read to the very end even once the kept lines are full: a bad ending
-  // still fails, as it would with every item kept.
-  while (!past_end && !file.AtEnd()) {
-    const std::size_t kept = chart.size() - start;
-    const std::size_t room = kKeptCharacters - kept;
-    past_end = !file.ReadItem(item, std::min<std::size_t>(kChartLineLength, room));
-    chart += item;
+  {
+    TextFile text(*file.bytes);
+    // Read to the very end even once the kept lines are full: a bad ending
+    // still fails, as it would with every item kept.
+    while (!past_end && !text.AtEnd()) {
+      const std::size_t kept = chart.size() - start;
+      const std::size_t room = kKeptCharacters - kept;
+      past_end = !text.ReadItem(item, std::min<std::size_t>(kChartLineLength, room));
+      chart += item;
+    }
   }
+  const FileProblem cut_short = file.bytes->problem();
+  // Closed before a failure waits for its key.
+  file.bytes.reset();
   // A file cut short says why before it counts as read past its end.
-  if (file.too_large()) console.FileFailure("File too large");
-  if (file.failed()) console.FileFailure("File read error");
+  if (cut_short != FileProblem::kNone) console.FileFailure(ProblemMessage(cut_short));
   if (past_end) console.FileFailure("Input past end");
 }
 

@@ -13,10 +13,10 @@ inline constexpr std::string_view kWinChartFile = "wc.dat";
 // No screen shows a chart line past 119, so a loaded chart keeps lines 0 to 119 only.
 inline constexpr int kChartLinesKept = 120;
 
-// Appends the first 53 characters of every item of wc.dat (found in the
-// console's file search path) to chart. A missing or unreadable file, one too
-// large, or a read past its end, ends the program (Console::FileFailure); so
-// does a signal that ends the program, at once, however long the file. The file is
+// Appends the first 53 characters of every item of wc.dat (as the platform
+// finds it) to chart. A missing or unreadable file, a link loop, one too large,
+// or a read past its end, ends the program (Console::FileFailure); so does a
+// signal that ends the program, at once, however long the file. The file is
 // read to its end and closed before this returns.
 void LoadWinChart(Console& console, std::string& chart);
 

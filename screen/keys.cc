@@ -1,7 +1,7 @@
 // Keys that several screens read alike.
 #include "screen/keys.h"
 
-#include "console/console.h"
+#include "console/pc_keys.h"
 
 namespace pickadoro {
 

@@ -6,9 +6,6 @@
 namespace pickadoro {
 namespace {
 
-// The time of day moves in hundredths of a second.
-constexpr double kClockStep = 0.01;
-
 // The time of day in whole clock steps, so that "more than the start value plus
 // the seconds" is decided exactly, not by single-precision rounding.
 long Hundredths(Console& console) { return std::lround(console.TimeOfDay() * 100.0); }

@@ -1,30 +1,51 @@
-// Setting up and restoring the curses screen.
+// Setting up and restoring the curses screen, and sending its output on to the terminal.
 #include "terminal/curses_session.h"
 
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
+// term.h names every capability as a macro; these two would take over plain words.
+#undef lines
+#undef columns
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/platform.h"
+#include "console/screen_buffer.h"
 #include "terminal/key_decoder.h"
 #include "terminal/signals.h"
 
 namespace pickadoro {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // A lone Esc must reach the program well within 50 ms.
 constexpr int kEscDelayMs = 25;
+// How long a way out, or a stop, waits for the terminal to take what is on its way.
+constexpr std::chrono::milliseconds kGiveBackWait{100};
+// How soon a terminal that said it had room, and then took nothing, is tried again.
+constexpr std::chrono::milliseconds kRetryWait{20};
+// The stack curses needs to read a terminal's description, with room for the game's own calls.
+constexpr rlim_t kStackNeeded = rlim_t{256} << 10;
 
 // Teaches curses the keys that terminals send besides what their entry names.
 void TeachKeys() {
@@ -64,14 +85,120 @@ std::string RestoreEscapes() {
   return text;
 }
 
-// Why newterm found no terminal description: no descriptor or memory left to
-// read one, or none for that name.
-std::string NoTerminalReason(const char* term, int error) {
+// Why newterm found no terminal description it can use: no descriptor or memory left to
+// read one, a hardcopy terminal, or none for that name.
+std::string NoTerminalReason(const char* term, int error, int description_fd) {
   if (error == EMFILE || error == ENFILE || error == ENOMEM) {
     return std::string("cannot read the description of the terminal type \"") + term +
            "\": " + std::strerror(error);
   }
+  // setupterm tells a description it found but refuses (a hardcopy terminal) from none.
+  int found = 0;
+  if (setupterm(term, description_fd, &found) != OK && found == 1) {
+    return std::string("the terminal type \"") + term +
+           "\" is a hardcopy terminal, which cannot show a full screen";
+  }
   return std::string("unknown terminal type \"") + term + "\"";
+}
+
+// The stack limit is raised where it is too small for curses; where it cannot be, the
+// program says so instead of dying inside curses.
+void EnsureStack() {
+  rlimit stack{};
+  if (getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY ||
+      stack.rlim_cur >= kStackNeeded) {
+    return;
+  }
+  if (stack.rlim_max == RLIM_INFINITY || stack.rlim_max >= kStackNeeded) {
+    stack.rlim_cur = kStackNeeded;
+    if (setrlimit(RLIMIT_STACK, &stack) == 0) return;
+  }
+  throw std::runtime_error("the stack size limit of " + std::to_string(stack.rlim_cur >> 10) +
+                           " KiB (ulimit -s) is too small: the game needs " +
+                           std::to_string(kStackNeeded >> 10) + " KiB");
+}
+
+// The files curses looks in for a terminal type's description, in its order: $TERMINFO,
+// ~/.terminfo, the folders of $TERMINFO_DIRS (an empty one standing for the system's), the
+// system's; in each, under the name's first letter and under its code in hex.
+std::vector<std::string> DescriptionFiles(const std::string& term) {
+  const std::vector<std::string> system = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
+  std::vector<std::string> folders;
+  if (const char* folder = std::getenv("TERMINFO"); folder != nullptr && *folder != '\0') {
+    folders.emplace_back(folder);
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    folders.push_back(std::string(home) + "/.terminfo");
+  }
+  if (const char* list = std::getenv("TERMINFO_DIRS"); list != nullptr) {
+    std::string_view rest = list;
+    for (;;) {
+      std::string_view folder = rest.substr(0, rest.find(':'));
+      if (folder.empty()) {
+        folders.insert(folders.end(), system.begin(), system.end());
+      } else {
+        folders.emplace_back(folder);
+      }
+      if (folder.size() == rest.size()) break;
+      rest.remove_prefix(folder.size() + 1);
+    }
+  }
+  folders.insert(folders.end(), system.begin(), system.end());
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
+  std::vector<std::string> files;
+  for (const std::string& folder : folders) {
+    for (const std::string& letter : {std::string(1, term[0]), std::string(hex)}) {
+      files.push_back((std::filesystem::path(folder) / letter / term).string());
+    }
+  }
+  return files;
+}
+
+// Curses opens a terminal's description as a file and waits there for a pipe's writer or a
+// device's data: the first description found must be a regular file.
+void CheckDescription(const std::string& term) {
+  if (term.find('/') != std::string::npos) return;  // curses takes no path as a name
+  for (const std::string& file : DescriptionFiles(term)) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+    if (S_ISREG(info.st_mode)) return;
+    std::string reason = "the description of the terminal type \"" + term + "\", ";
+    reason += file;
+    reason += ", is not a regular file";
+    throw std::runtime_error(reason);
+  }
+}
+
+// The terminal's size as the program takes it: what it reports, and a size it does not know
+// (0 rows or columns: a serial line, a pseudo-terminal nobody sized) as the screen's own.
+TerminalSize ReportedSize(int fd) {
+  winsize reported{};
+  if (ioctl(fd, TIOCGWINSZ, &reported) != 0 || reported.ws_row == 0 || reported.ws_col == 0) {
+    return {kRows, kColumns};
+  }
+  return {reported.ws_row, reported.ws_col};
+}
+
+TerminalSize CursesSize(TerminalSize size) {
+  return {std::min(size.lines, kMaxCursesLines), std::min(size.columns, kMaxCursesColumns)};
+}
+
+// Curses writes into a file, so it asks the terminal nothing: it takes its size from LINES
+// and COLUMNS, also when it looks again after a stop.
+void TellCursesTheSize(TerminalSize size) {
+  setenv("LINES", std::to_string(size.lines).c_str(), 1);
+  setenv("COLUMNS", std::to_string(size.columns).c_str(), 1);
+}
+
+// The modes curses sets up on a terminal it writes to: no echo, Enter as a carriage return,
+// line feeds without a carriage return; and no flow control, so that Ctrl-S and Ctrl-Q are
+// keys: a Ctrl-S would freeze the screen.
+termios ProgramModes(termios modes) {
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+  modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  return modes;
 }
 
 }  // namespace
@@ -87,6 +214,8 @@ CursesSession::CursesSession() {
   if (std::strcmp(term, "dumb") == 0) {
     throw std::runtime_error("the terminal type \"dumb\" cannot show a full screen");
   }
+  EnsureStack();
+  CheckDescription(term);
 
   std::setlocale(LC_ALL, "");
   // Numbers are read and written the same way whatever the locale.
@@ -95,14 +224,31 @@ CursesSession::CursesSession() {
   utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
-  // The terminal's own size counts, whatever LINES and COLUMNS say.
-  use_env(FALSE);
-  use_tioctl(TRUE);
-  termios shell_modes{};
-  const bool have_shell_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
+  // The size is the program's to say: the terminal's own, whatever LINES and COLUMNS said,
+  // an unknown one as 80x25 (never the description's), and no more than curses needs.
+  size_ = ReportedSize(STDOUT_FILENO);
+  TellCursesTheSize(CursesSize(size_));
+  use_env(TRUE);
+  use_tioctl(FALSE);
+  have_modes_ = tcgetattr(STDIN_FILENO, &shell_modes_) == 0;
+
+  written_fd_ = memfd_create("pickadoro-screen", MFD_CLOEXEC);
+  if (written_fd_ < 0) {
+    throw std::runtime_error(std::string("cannot make the screen's output file: ") +
+                             std::strerror(errno));
+  }
+  curses_fd_ = fcntl(written_fd_, F_DUPFD_CLOEXEC, 3);
+  curses_out_ = curses_fd_ >= 0 ? fdopen(curses_fd_, "w") : nullptr;
+  if (curses_out_ == nullptr) {
+    const std::string failure =
+        std::string("cannot make the screen's output file: ") + std::strerror(errno);
+    if (curses_fd_ >= 0) close(curses_fd_);
+    close(written_fd_);
+    throw std::runtime_error(failure);
+  }
   // newterm, unlike initscr, reports an unknown terminal instead of ending the process.
   errno = 0;
-  screen_ = newterm(nullptr, stdout, stdin);
+  screen_ = newterm(nullptr, curses_out_, stdin);
   if (screen_ == nullptr) {
     int error = errno;
     if (error != EMFILE && error != ENFILE && error != ENOMEM) {
@@ -114,13 +260,35 @@ CursesSession::CursesSession() {
         close(probe);
       }
     }
-    throw std::runtime_error(NoTerminalReason(term, error));
+    std::string reason = NoTerminalReason(term, error, curses_fd_);
+    std::fclose(curses_out_);
+    close(written_fd_);
+    // A signal that ended the reading of the description ends the program by it.
+    if (int signal = EndingSignal(); signal != 0) throw ProgramExit{128 + signal};
+    throw std::runtime_error(reason);
   }
   set_term(screen_);
-  cbreak();
+  // Curses takes the terminal's modes as it finds them, and sets cbreak, which it keeps track
+  // of; the rest of its set-up is done here.
+  OnTheTerminal([] {
+    def_shell_mode();
+    def_prog_mode();
+    cbreak();
+    intrflush(stdscr, FALSE);
+  });
+  if (have_modes_) {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+      program_modes_ = ProgramModes(modes);
+      tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
+    }
+    OnTheTerminal([] {
+      def_prog_mode();
+      baudrate();
+    });
+  }
   noecho();
   nonl();
-  intrflush(stdscr, FALSE);
   // Keypad mode on: curses decodes the keys, and the terminal is asked for its
   // application modes, in which the cursor keys send what the entry names. Keys
   // sent in the other modes (before the terminal takes them, or by a terminal
@@ -128,36 +296,146 @@ CursesSession::CursesSession() {
   keypad(stdscr, TRUE);
   TeachKeys();
   nodelay(stdscr, TRUE);
+  // Bytes with the eighth bit set are characters, but the terminal's meta mode is left as it
+  // is: what meta() would send is dropped. (delay_output(0) flushes curses' own buffer.)
+  delay_output(0);
+  pending_ = TakeWritten();
   meta(stdscr, TRUE);
-  // Ctrl-S and Ctrl-Q are keys here, not flow control: a Ctrl-S would freeze the
-  // screen and, at its next write, the program with it, deaf even to SIGTERM.
-  termios modes{};
-  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-    def_prog_mode();  // curses takes these modes back after a stop
-  }
+  delay_output(0);
+  TakeWritten();
   curs_set(0);
-  if (have_shell_modes) {
-    PrepareTerminalRestore(STDOUT_FILENO, RestoreEscapes(), STDIN_FILENO, shell_modes);
+  if (have_modes_) {
+    PrepareTerminalRestore(STDOUT_FILENO, RestoreEscapes(), STDIN_FILENO, shell_modes_);
   }
+  SendOutput();
 }
 
 CursesSession::~CursesSession() {
-  // Forgotten only once endwin has given the terminal back: a signal that ends
-  // the program meanwhile still restores it.
+  // Forgotten only once the terminal is given back: a signal that ends the program meanwhile
+  // still restores it.
+  pending_ += TakeWritten();
   endwin();
+  GiveBack(TakeWritten());
   ForgetTerminalRestore();
   delscreen(screen_);
+  std::fclose(curses_out_);
+  close(written_fd_);
 }
 
-void CursesSession::Leave() { endwin(); }
+template <typename Call>
+void CursesSession::OnTheTerminal(Call call) {
+  if (dup2(STDOUT_FILENO, curses_fd_) < 0) return;
+  call();
+  dup2(written_fd_, curses_fd_);
+}
+
+std::string CursesSession::TakeWritten() {
+  std::string written;
+  const off_t end = lseek(written_fd_, 0, SEEK_CUR);
+  if (end <= 0) return written;
+  written.resize(static_cast<std::size_t>(end));
+  const ssize_t read = pread(written_fd_, written.data(), written.size(), 0);
+  written.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+  lseek(written_fd_, 0, SEEK_SET);
+  return written;
+}
+
+bool CursesSession::Push() {
+  const std::size_t before = sent_;
+  while (sent_ < pending_.size()) {
+    ssize_t written =
+        WriteWithoutWaiting(STDOUT_FILENO, pending_.data() + sent_, pending_.size() - sent_);
+    if (written > 0) {
+      sent_ += static_cast<std::size_t>(written);
+    } else {
+      // Full (EAGAIN), or gone (EIO after a hang-up): then nothing more gets there.
+      if (written == 0 || errno != EAGAIN) sent_ = pending_.size();
+      break;
+    }
+  }
+  const bool moved = sent_ != before;
+  if (sent_ == pending_.size()) {
+    pending_.clear();
+    sent_ = 0;
+  }
+  // Updates end where their escape sequences end; one sent in part leaves the terminal inside one.
+  NoteOutputCut(sent_ > 0);
+  return moved;
+}
+
+void CursesSession::SendOutput() {
+  std::string written = TakeWritten();
+  if (written.empty() && !OutputBusy()) return;
+  // Kept whole until all of it is out: sent_ > 0 tells that the terminal stands inside it.
+  pending_ += written;
+  // A terminal that just took nothing after saying it had room is left alone for a moment.
+  if (Clock::now() >= next_try_) Push();
+}
+
+pollfd CursesSession::OutputWait(int& timeout_ms) {
+  SendOutput();
+  if (!OutputBusy()) return {-1, 0, 0};
+  const auto now = Clock::now();
+  if (now >= next_try_) return {STDOUT_FILENO, POLLOUT, 0};
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_try_ - now).count();
+  if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
+  return {-1, 0, 0};
+}
+
+void CursesSession::ContinueOutput(const pollfd& waited) {
+  if (!OutputBusy()) return;
+  const bool room = waited.fd >= 0 && waited.revents != 0;
+  if (!room && Clock::now() < next_try_) return;
+  if (!Push() && room) next_try_ = Clock::now() + kRetryWait;
+}
+
+void CursesSession::GiveBack(const std::string& farewell) {
+  pending_ += farewell;
+  const auto deadline = Clock::now() + kGiveBackWait;
+  Push();
+  while (OutputBusy()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    pollfd room{STDOUT_FILENO, POLLOUT, 0};
+    if (poll(&room, 1, static_cast<int>(left.count())) > 0 && !Push()) {
+      // Room said, nothing taken: no better in a moment.
+      break;
+    }
+  }
+  if (OutputBusy()) {
+    // The terminal has stopped taking output: the screen it was to show goes, and the
+    // farewell waits in its place for the terminal to take output again.
+    WriteOverStalledOutput(STDOUT_FILENO, farewell.data(), farewell.size());
+  }
+  pending_.clear();
+  sent_ = 0;
+  next_try_ = {};
+  NoteOutputCut(false);
+  if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes_);
+}
+
+void CursesSession::Leave() {
+  pending_ += TakeWritten();
+  endwin();
+  GiveBack(TakeWritten());
+  left_ = true;
+}
+
+void CursesSession::Update() {
+  if (left_) {
+    if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
+    left_ = false;
+  }
+  doupdate();
+  SendOutput();
+}
 
 void CursesSession::FollowSize() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      is_term_resized(size.ws_row, size.ws_col)) {
-    resizeterm(size.ws_row, size.ws_col);
+  size_ = ReportedSize(STDOUT_FILENO);
+  const TerminalSize size = CursesSize(size_);
+  if (is_term_resized(size.lines, size.columns)) {
+    TellCursesTheSize(size);
+    resizeterm(size.lines, size.columns);
   }
 }
 

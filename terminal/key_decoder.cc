@@ -1,76 +1,77 @@
-// Key decoding: ncurses characters and KEY_ codes to PC key texts, and the sequences curses learns.
+// Key decoding: the terminal's bytes to keys, ncurses characters and KEY_ codes to PC key texts.
 #include "terminal/key_decoder.h"
 
 #include <curses.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cwchar>
 #include <initializer_list>
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 
 namespace pickadoro {
 namespace {
 
-std::string Extended(int scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
+using keys::Named;
 
-// The scan code of a function key, F1-F12 and their shifted (F13-F24), control
-// (F25-F36) and alt (F49-F60) forms as xterm-like terminals number them; 0 when none.
-int FunctionKeyScanCode(int n) {
+// The name of a function key, F1-F12 and their shifted (F13-F24), control
+// (F25-F36) and alt (F49-F60) forms as xterm-like terminals number them; "" when none.
+std::string FunctionKeyName(int n) {
   struct Band {
-    int first;      // ncurses number of the band's F1
-    int f1_to_f10;  // scan code of the band's F1; F2-F10 follow
-    int f11;        // scan code of the band's F11; F12 follows
+    int first;  // ncurses number of the band's F1
+    std::string_view modifier;
   };
-  static constexpr Band kBands[] = {{1, 59, 133}, {13, 84, 135}, {25, 94, 137}, {49, 104, 139}};
+  static constexpr Band kBands[] = {{1, ""}, {13, "Shift"}, {25, "Ctrl"}, {49, "Alt"}};
   for (const Band& band : kBands) {
     int i = n - band.first;
-    if (i >= 0 && i < 10) return band.f1_to_f10 + i;
-    if (i == 10 || i == 11) return band.f11 + i - 10;
+    if (i >= 0 && i < 12) return std::string(band.modifier) + "F" + std::to_string(i + 1);
   }
-  return 0;
+  return "";
 }
 
 std::string DecodeKeyCode(std::uint32_t value) {
   switch (value) {
     case KEY_ENTER:
-      return "\r";
+      return std::string(Named("Enter"));
     case KEY_BACKSPACE:
-      return "\x08";
+      return std::string(Named("Backspace"));
     case KEY_UP:
-      return Extended(72);
+      return std::string(Named("Up"));
     case KEY_DOWN:
-      return Extended(80);
+      return std::string(Named("Down"));
     case KEY_LEFT:
-      return Extended(75);
+      return std::string(Named("Left"));
     case KEY_RIGHT:
-      return Extended(77);
+      return std::string(Named("Right"));
     case KEY_HOME:
     case KEY_A1:
-      return Extended(71);
+      return std::string(Named("Home"));
     case KEY_END:
     case KEY_C1:
-      return Extended(79);
+      return std::string(Named("End"));
     case KEY_PPAGE:
     case KEY_A3:
-      return Extended(73);
+      return std::string(Named("PgUp"));
     case KEY_NPAGE:
     case KEY_C3:
-      return Extended(81);
+      return std::string(Named("PgDn"));
     case KEY_B2:
-      return Extended(76);
+      return std::string(Named("Keypad5"));
     case KEY_IC:
-      return Extended(82);
+      return std::string(Named("Ins"));
     case KEY_DC:
-      return Extended(83);
+      return std::string(Named("Del"));
     case KEY_BTAB:
-      return Extended(15);
+      return std::string(Named("ShiftTab"));
     default:
       break;
   }
   if (value >= static_cast<std::uint32_t>(KEY_F(1)) &&
       value <= static_cast<std::uint32_t>(KEY_F(60))) {
-    int scan_code = FunctionKeyScanCode(static_cast<int>(value) - KEY_F0);
-    if (scan_code != 0) return Extended(scan_code);
+    return std::string(keys::TextOf(FunctionKeyName(static_cast<int>(value) - KEY_F0)));
   }
   return "";  // KEY_RESIZE, KEY_MOUSE and everything else
 }
@@ -78,13 +79,13 @@ std::string DecodeKeyCode(std::uint32_t value) {
 std::string DecodeCharacter(std::uint32_t value) {
   switch (value) {
     case 0:
-      return Extended(3);  // Ctrl-@, as the PC keyboard gives it
+      return std::string(Named("CtrlAt"));
     case '\n':
     case '\r':
-      return "\r";
+      return std::string(Named("Enter"));
     case 8:
     case 127:
-      return "\x08";
+      return std::string(Named("Backspace"));
     default:
       break;
   }
@@ -174,6 +175,259 @@ std::vector<KeyBinding> ExtraKeyBindings() {
 
 std::string DecodeKey(InputKind kind, std::uint32_t value) {
   return kind == InputKind::kKeyCode ? DecodeKeyCode(value) : DecodeCharacter(value);
+}
+
+std::vector<KeyBinding> TaughtKeyBindings() {
+  // The entry's own key names beyond the standard ones (kUP5, kxIN, ...) are
+  // numbered on from KEY_MAX.
+  constexpr int kLastCode = KEY_MAX + 1024;
+  std::vector<KeyBinding> taught;
+  for (int code = 1; code <= kLastCode; ++code) {
+    for (int n = 0;; ++n) {
+      char* sequence = keybound(code, n);
+      if (sequence == nullptr) break;
+      taught.push_back({sequence, code});
+      std::free(sequence);  // NOLINT(*-no-malloc): keybound's answer is malloc'ed
+    }
+  }
+  return taught;
+}
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+// Longer than any key sequence; what has begun and runs on past this is a
+// sequence with no end in sight, not one to hold.
+constexpr std::size_t kLongestHeld = 64;
+
+// The bytes that may stand between CSI and its final byte (parameters and
+// intermediates), or between SS3 and its letter (an old terminal's modifier).
+bool InsideSequence(char introducer, unsigned char byte) {
+  return byte >= (introducer == 'O' ? 0x30 : 0x20) && byte <= 0x3f;
+}
+bool FinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
+
+std::string Unknown() { return std::string(Named("Unknown")); }
+
+// The Alt key of a letter or digit of the main keyboard; "" for another character.
+std::string AltKey(unsigned char c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+    const char name[] = {'A', 'l', 't', static_cast<char>(c)};
+    return std::string(keys::TextOf({name, sizeof name}));
+  }
+  return "";
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(const std::vector<KeyBinding>& taught, Charset charset, double timeout)
+    : charset_(charset), timeout_(timeout) {
+  for (const KeyBinding& binding : taught) {
+    // A mouse report is read whole below, with its own bytes; the entry knows only its start.
+    if (binding.sequence.empty() || binding.code == KEY_MOUSE) continue;
+    const auto kind = binding.code < KEY_MIN ? InputKind::kCharacter : InputKind::kKeyCode;
+    taught_.emplace_back(binding.sequence,
+                         DecodeKey(kind, static_cast<std::uint32_t>(binding.code)));
+    longest_taught_ = std::max(longest_taught_, binding.sequence.size());
+  }
+  // The first binding of a sequence holds, as in curses.
+  std::stable_sort(taught_.begin(), taught_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  taught_.erase(std::unique(taught_.begin(), taught_.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                taught_.end());
+}
+
+void KeyDecoder::Feed(std::string_view bytes, double now) {
+  if (bytes.empty()) return;
+  // A gap as long as the timeout ends what had begun: these bytes start afresh.
+  if ((!pending_.empty() || skipping_ != 0 || in_run_) && now >= last_arrival_ + timeout_) {
+    TakeKeys(true);
+  }
+  pending_.append(bytes);
+  last_arrival_ = now;
+  TakeKeys(false);
+}
+
+std::string KeyDecoder::Next(double now) {
+  // Taken even with keys ready, so that the deadline is never past.
+  if (!pending_.empty() && now >= last_arrival_ + timeout_) TakeKeys(true);
+  if (ready_.empty()) return "";
+  std::string key = std::move(ready_.front());
+  ready_.pop_front();
+  return key;
+}
+
+std::optional<double> KeyDecoder::Deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  return last_arrival_ + timeout_;
+}
+
+void KeyDecoder::Clear() {
+  pending_.clear();
+  ready_.clear();
+  skipping_ = 0;
+  in_run_ = false;
+}
+
+void KeyDecoder::TakeKeys(bool ended) {
+  std::size_t at = 0;
+  if (skipping_ != 0) {
+    while (at < pending_.size() &&
+           InsideSequence(skipping_, static_cast<unsigned char>(pending_[at]))) {
+      ++at;
+    }
+    if (at < pending_.size()) {
+      if (FinalByte(static_cast<unsigned char>(pending_[at]))) ++at;
+      skipping_ = 0;
+    }
+  }
+  while (at < pending_.size()) {
+    const std::string_view rest = std::string_view(pending_).substr(at);
+    Scan scan = ScanKey(rest, ended);
+    if (scan.length == 0) {
+      if (rest.size() > kLongestHeld) {
+        // Only a sequence's parameters run on like this: one key, and the rest
+        // of it goes as it comes.
+        ready_.push_back(Unknown());
+        skipping_ = rest[1];
+        in_run_ = false;
+        at = pending_.size();
+      }
+      break;
+    }
+    // More of a run of bytes that do not decode is no key of its own.
+    const bool goes_on = in_run_ && scan.undecodable;
+    if (!scan.key.empty() && !goes_on) ready_.push_back(std::move(scan.key));
+    in_run_ = scan.undecodable && scan.open;
+    at += scan.length;
+  }
+  pending_.erase(0, at);
+  // After a gap, nothing goes on.
+  if (ended) {
+    skipping_ = 0;
+    in_run_ = false;
+  }
+}
+
+KeyDecoder::Scan KeyDecoder::ScanKey(std::string_view bytes, bool ended) const {
+  // The longest taught sequence the bytes begin with, unless they may yet grow into a longer one.
+  auto after =
+      std::lower_bound(taught_.begin(), taught_.end(), bytes,
+                       [](const auto& entry, std::string_view b) { return entry.first < b; });
+  if (after != taught_.end() && after->first == bytes) ++after;
+  const bool may_grow = after != taught_.end() && after->first.starts_with(bytes);
+  if (may_grow && !ended) return {};
+  for (std::size_t length = std::min(bytes.size(), longest_taught_); length > 0; --length) {
+    const std::string_view start = bytes.substr(0, length);
+    auto found =
+        std::lower_bound(taught_.begin(), taught_.end(), start,
+                         [](const auto& entry, std::string_view b) { return entry.first < b; });
+    if (found != taught_.end() && found->first == start) return {length, found->second};
+  }
+  if (bytes.front() == kEsc) return ScanEscape(bytes, ended);
+  return ScanCharacters(bytes, ended);
+}
+
+KeyDecoder::Scan KeyDecoder::ScanEscape(std::string_view bytes, bool ended) const {
+  if (bytes.size() == 1) return ended ? Scan{1, std::string(Named("Esc"))} : Scan{};
+  const auto second = static_cast<unsigned char>(bytes[1]);
+  // Esc twice: the first is Esc, the second may begin a sequence.
+  if (second == kEsc) return {1, std::string(Named("Esc"))};
+  if (second == '[' && bytes.size() > 2 && bytes[2] == 'M') {
+    // A mouse report in X10's form: three bytes of button and place follow.
+    if (bytes.size() >= 6) return {6, Unknown()};
+    return ended ? Scan{bytes.size(), Unknown()} : Scan{};
+  }
+  if (second == '[' || second == 'O') {
+    // CSI, its parameters and its final byte; SS3 and one letter (after a
+    // modifier, in old terminals' spelling).
+    std::size_t at = 2;
+    while (at < bytes.size() &&
+           InsideSequence(static_cast<char>(second), static_cast<unsigned char>(bytes[at]))) {
+      ++at;
+    }
+    if (at == bytes.size() && !ended) return {};
+    if (at < bytes.size() && FinalByte(static_cast<unsigned char>(bytes[at]))) {
+      return {at + 1, Unknown()};
+    }
+    // Cut short by time or by a byte that cannot be in it; ESC O alone is Alt+O.
+    if (second == 'O' && at == 2) return {2, AltKey('O')};
+    return {at, Unknown()};
+  }
+  if (std::string alt = AltKey(second); !alt.empty()) return {2, std::move(alt)};
+  // Alt with any other key, which has no PC key: one key for both.
+  const std::size_t length = CharacterAt(bytes.substr(1), ended).first;
+  if (length == 0) return {};
+  return {1 + length, Unknown()};
+}
+
+KeyDecoder::Scan KeyDecoder::ScanCharacters(std::string_view bytes, bool ended) const {
+  const auto [length, code_point] = CharacterAt(bytes, ended);
+  if (length == 0) return {};
+  if (code_point >= 0) {
+    std::string key = DecodeKey(InputKind::kCharacter, static_cast<std::uint32_t>(code_point));
+    return {length, key.empty() ? Unknown() : std::move(key)};
+  }
+  // Bytes that do not decode, as many as come together: one key. Unless it
+  // ends at a character, the run may go on in the bytes to come.
+  std::size_t at = length;
+  bool open = !ended;
+  while (at < bytes.size()) {
+    const auto [next_length, next_code_point] = CharacterAt(bytes.substr(at), ended);
+    if (next_length == 0) break;
+    if (next_code_point >= 0) {
+      open = false;
+      break;
+    }
+    at += next_length;
+  }
+  return {at, Unknown(), true, open};
+}
+
+std::pair<std::size_t, std::int32_t> KeyDecoder::CharacterAt(std::string_view bytes,
+                                                             bool ended) const {
+  const auto lead = static_cast<unsigned char>(bytes.front());
+  if (lead < 0x80) return {1, lead};
+  constexpr std::pair<std::size_t, std::int32_t> kUndecodable{1, -1};
+  constexpr std::pair<std::size_t, std::int32_t> kUnfinished{0, -1};
+  if (charset_ == Charset::kLocale) {
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    const std::size_t length = std::mbrtowc(&character, bytes.data(), bytes.size(), &state);
+    if (length == static_cast<std::size_t>(-2)) return ended ? kUndecodable : kUnfinished;
+    if (length == static_cast<std::size_t>(-1) || length == 0) return kUndecodable;
+    return {length, static_cast<std::int32_t>(character)};
+  }
+  // UTF-8, strictly: no overlong forms, no surrogates, nothing past U+10FFFF.
+  std::size_t length = 0;
+  std::int32_t code_point = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xbf;  // the second byte's range
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+    code_point = lead & 0x1f;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    code_point = lead & 0x0f;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    code_point = lead & 0x07;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return kUndecodable;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return ended ? kUndecodable : kUnfinished;
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xbf)) return kUndecodable;
+    code_point = (code_point << 6) | (byte & 0x3f);
+  }
+  return {length, code_point};
 }
 
 }  // namespace pickadoro

@@ -5,31 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <new>
-#include <string>
-#include <system_error>
-#include <vector>
 
-#include "console/console.h"
-#include "menu/main_menu.h"
+#include "menu/run_program.h"
 #include "terminal/command_line.h"
 #include "terminal/terminal_platform.h"
 
 namespace {
-
-// The current directory, then the program's own folder, then the installed data folder.
-std::vector<std::string> FileSearchPath() {
-  std::vector<std::string> folders{"."};
-  std::error_code error;
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    std::filesystem::path folder = program.parent_path();
-    folders.push_back(folder.string());
-    folders.push_back((folder / ".." / "share" / "pickadoro").string());
-  }
-  return folders;
-}
 
 // Descriptors 0, 1 and 2 closed by whoever started the program would be taken by
 // the first files it opens (a pipe, /dev/null over standard error, ...): each
@@ -47,27 +29,22 @@ void OpenStandardDescriptors() {
 
 // The program on its terminal; the exit status, with the terminal given back.
 int Play() {
-  // The platform lives inside the try block: by the time a handler runs, the
-  // terminal is restored and a message can be shown on it.
-  std::string failure;
+  pickadoro::ProgramEnd end;
+  // The platform lives inside the try block: by the time a handler runs, or the
+  // report is printed, the terminal is restored and a message can be shown on it.
   try {
     pickadoro::TerminalPlatform platform;
-    pickadoro::Console console(platform);
-    console.SetFileSearchPath(FileSearchPath());
-    pickadoro::MainMenu(console);
-  } catch (const pickadoro::ProgramExit& exit) {
-    // The terminal is given back by now, so the report stays on the shell's screen.
-    if (!exit.report.empty()) std::fprintf(stderr, "pickadoro: %s\n", exit.report.c_str());
-    return exit.status;
+    end = pickadoro::RunProgram(platform);
   } catch (const std::bad_alloc&) {
-    failure = "out of memory";
+    end = {.status = 1, .report = "out of memory"};
   } catch (const std::exception& error) {
-    failure = error.what();
+    end = {.status = 1, .report = error.what()};
   } catch (...) {
-    failure = "unexpected failure";
+    end = {.status = 1, .report = "unexpected failure"};
   }
-  std::fprintf(stderr, "pickadoro: %s\n", failure.c_str());
-  return 1;
+  // The terminal is given back by now, so the report stays on the shell's screen.
+  if (!end.report.empty()) std::fprintf(stderr, "pickadoro: %s\n", end.report.c_str());
+  return end.status;
 }
 
 }  // namespace

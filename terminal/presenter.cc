@@ -9,6 +9,7 @@
 
 #include "console/cp437.h"
 #include "terminal/colors.h"
+#include "terminal/curses_session.h"
 
 namespace pickadoro {
 
@@ -20,6 +21,11 @@ ScreenPlace PlaceScreen(int lines, int columns) {
     place.left = (columns - kColumns) / 2;
   }
   return place;
+}
+
+Presenter::Presenter(CursesSession& session)
+    : Presenter(session.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii) {
+  session_ = &session;
 }
 
 Presenter::Presenter(GlyphSet glyphs) {
@@ -67,8 +73,10 @@ void Presenter::DrawCell(int row, int col, const Cell& cell) {
 
 void Presenter::DrawNotice() {
   werase(stdscr);
+  // The terminal's own size, of which curses may have only a part.
+  const TerminalSize shown = session_ != nullptr ? session_->size() : TerminalSize{LINES, COLS};
   char size[64];
-  std::snprintf(size, sizeof size, "This one is %dx%d.", COLS, LINES);
+  std::snprintf(size, sizeof size, "This one is %dx%d.", shown.columns, shown.lines);
   const char* lines[] = {"The terminal is too small.", "Pickadoro needs at least 80x25.", size};
   int first = LINES / 2 - 1;
   for (int i = 0; i < 3; ++i) {
@@ -77,13 +85,26 @@ void Presenter::DrawNotice() {
     mvwaddnstr(stdscr, first + i, left, lines[i], COLS);
   }
   wnoutrefresh(stdscr);
-  doupdate();
+  Update();
   notice_shown_ = true;
+}
+
+void Presenter::Update() {
+  if (session_ != nullptr) {
+    session_->Update();
+  } else {
+    doupdate();
+  }
 }
 
 void Presenter::Present(const ScreenBuffer& screen) {
   latest_ = screen;
   have_latest_ = true;
+  if (session_ != nullptr) {
+    session_->SendOutput();
+    latest_waits_ = session_->OutputBusy();
+    if (latest_waits_) return;
+  }
   if (!place_.fits) {
     if (!notice_shown_) DrawNotice();
     return;
@@ -97,7 +118,18 @@ void Presenter::Present(const ScreenBuffer& screen) {
   shown_ = screen;
   shown_valid_ = true;
   wnoutrefresh(stdscr);
-  doupdate();
+  Update();
+}
+
+pollfd Presenter::OutputWait(int& timeout_ms) {
+  if (session_ == nullptr) return {-1, 0, 0};
+  return session_->OutputWait(timeout_ms);
+}
+
+void Presenter::ContinueOutput(const pollfd& waited) {
+  if (session_ == nullptr) return;
+  session_->ContinueOutput(waited);
+  if (latest_waits_ && !session_->OutputBusy()) Present(latest_);
 }
 
 void Presenter::Repaint() {
@@ -110,7 +142,7 @@ void Presenter::Repaint() {
     Present(latest_);
   } else {
     wnoutrefresh(stdscr);
-    doupdate();
+    Update();
   }
 }
 

@@ -49,6 +49,10 @@ int g_restore_fd = -1;
 int g_modes_fd = -1;
 termios g_restore_modes;
 volatile std::sig_atomic_t g_restore_armed = 0;
+volatile std::sig_atomic_t g_output_cut = 0;
+
+// Ends an escape sequence that was cut short, so what follows is read from its start.
+constexpr char kCancel = '\x18';
 
 // A stack for the fatal handler, so that even a stack overflow gives the terminal back.
 alignas(16) char g_alternate_stack[64 * 1024];
@@ -75,19 +79,17 @@ extern "C" void OnSignal(int signal) {
   Wake();
 }
 
-// Only async-signal-safe calls: write(2) and tcsetattr.
+// Only async-signal-safe calls: fcntl, write(2), tcflush and tcsetattr.
 void RestoreTerminal() {
   if (g_restore_armed == 0) return;
   g_restore_armed = 0;
   int saved = errno;
-  const char* text = g_restore_text;
-  std::size_t left = g_restore_length;
-  while (left > 0) {
-    ssize_t n = write(g_restore_fd, text, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text += n;
-    left -= static_cast<std::size_t>(n);
+  const auto length = static_cast<ssize_t>(g_restore_length);
+  // A terminal inside a cut sequence, or one that no longer takes output, has its queue
+  // dropped and the sequence ended first.
+  if (g_output_cut != 0 ||
+      WriteWithoutWaiting(g_restore_fd, g_restore_text, g_restore_length) != length) {
+    WriteOverStalledOutput(g_restore_fd, g_restore_text, g_restore_length);
   }
   tcsetattr(g_modes_fd, TCSANOW, &g_restore_modes);
   errno = saved;
@@ -138,7 +140,13 @@ void PrepareTerminalRestore(int fd, std::string_view escapes, int modes_fd, cons
   g_restore_armed = 0;
   g_restore_length = std::min(escapes.size(), sizeof g_restore_text);
   std::memcpy(g_restore_text, escapes.data(), g_restore_length);
-  g_restore_fd = fd;
+  // A descriptor of the restore's own, made now: the audio thread, which puts
+  // standard output on /dev/null in a descriptor table of its own copied
+  // later, still reaches the terminal through it when it crashes.
+  static int own_fd = -1;
+  if (own_fd >= 0) close(own_fd);
+  own_fd = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  g_restore_fd = own_fd >= 0 ? own_fd : fd;
   g_modes_fd = modes_fd;
   g_restore_modes = modes;
   // The handler sees the text whole once it sees the flag.
@@ -147,6 +155,31 @@ void PrepareTerminalRestore(int fd, std::string_view escapes, int modes_fd, cons
 }
 
 void ForgetTerminalRestore() { g_restore_armed = 0; }
+
+void NoteOutputCut(bool cut) { g_output_cut = cut ? 1 : 0; }
+
+ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size) {
+  // The flag belongs to the terminal's open file, which the shell shares: set only for the write.
+  const int flags = fcntl(fd, F_GETFL);
+  const bool blocking = flags != -1 && (flags & O_NONBLOCK) == 0;
+  if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  ssize_t written = 0;
+  do {
+    written = write(fd, data, size);
+  } while (written < 0 && errno == EINTR);
+  const int error = errno;
+  if (blocking) fcntl(fd, F_SETFL, flags);
+  errno = error;
+  return written;
+}
+
+bool WriteOverStalledOutput(int fd, const char* text, std::size_t size) {
+  tcflush(fd, TCOFLUSH);
+  return WriteWithoutWaiting(fd, &kCancel, 1) == 1 &&
+         WriteWithoutWaiting(fd, text, size) == static_cast<ssize_t>(size);
+}
+
+int EndingSignal() { return g_ending_signal; }
 
 SignalWatch::SignalWatch() {
   if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -163,9 +196,11 @@ SignalWatch::SignalWatch() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a signal must end a blocking wait
   for (std::size_t i = 0; i < std::size(kWatched); ++i) {
-    // A Ctrl-Z the parent ignores stays ignored: a parent without job control
-    // could never continue the stopped program.
-    if (kWatched[i] == SIGTSTP && sigaction(SIGTSTP, nullptr, &g_previous[i]) == 0 &&
+    // A signal the parent ignores stays ignored: it was meant to reach none of its
+    // children ("trap '' INT", nohup), and a parent without job control could never
+    // continue a program stopped by Ctrl-Z. A resize and a continue are always ours.
+    const bool keep_ignored = kWatched[i] != SIGCONT && kWatched[i] != SIGWINCH;
+    if (keep_ignored && sigaction(kWatched[i], nullptr, &g_previous[i]) == 0 &&
         !(g_previous[i].sa_flags & SA_SIGINFO) && g_previous[i].sa_handler == SIG_IGN) {
       continue;
     }

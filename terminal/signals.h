@@ -1,8 +1,10 @@
 // The signals that end, stop or resume the program, turned into flags read on the normal path.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace pickadoro {
@@ -11,17 +13,35 @@ namespace pickadoro {
 // watch (SIGUSR1, SIGALRM, a crash, ...): the escape text written to fd and the
 // modes set on modes_fd, both prepared in advance because a signal handler may
 // only write and set modes. Kept until ForgetTerminalRestore().
+// The escape text is written as the terminal takes it at once, never waiting for one that has
+// stopped taking output: what its queue still holds of the program's screen is dropped for it.
 void PrepareTerminalRestore(int fd, std::string_view escapes, int modes_fd, const termios& modes);
 void ForgetTerminalRestore();
+// Whether the terminal stands inside a piece of the program's output that was cut short, so
+// that a restore must first end the escape sequence it may be in.
+void NoteOutputCut(bool cut);
+
+// Writes what the terminal takes at once, even where its descriptor blocks: at most size bytes,
+// -1 with errno (EAGAIN when it takes nothing now). Safe in a signal handler.
+ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size);
+// Gives up what the terminal's queue holds and writes the text after an escape sequence's end
+// (CAN), without waiting: for leaving a terminal that no longer takes output. Safe in a signal
+// handler. Whether the whole text went in.
+bool WriteOverStalledOutput(int fd, const char* text, std::size_t size);
+
+// The first ending signal that arrived while a SignalWatch lives (SIGINT, SIGQUIT, SIGTERM,
+// SIGHUP), or 0.
+int EndingSignal();
 
 // Installs handlers for SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT and SIGWINCH
 // while it lives and puts the previous ones back after. The handlers only record
 // the signal and write a byte into a pipe, so a wait in poll(2) on wake_fd()
 // ends at once; the program reacts when it next reads keys or waits.
-// SIGTSTP stays ignored if the program's parent ignores it. SIGPIPE is ignored meanwhile. Every
-// other signal whose default action ends the program (and that the program's parent does not
-// ignore) first gives the terminal back as PrepareTerminalRestore said, then takes that action. One
-// instance at a time: signal handlers have no other place to write to.
+// A signal the program's parent ignores stays ignored (a SIGINT under "trap '' INT", a SIGTSTP
+// where no shell could continue the program). SIGPIPE is ignored meanwhile. Every other signal
+// whose default action ends the program (and that the program's parent does not ignore) first
+// gives the terminal back as PrepareTerminalRestore said, then takes that action. One instance at
+// a time: signal handlers have no other place to write to.
 class SignalWatch {
  public:
   SignalWatch();

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,16 +14,19 @@
 #include <cmath>
 #include <csignal>
 #include <ctime>
+#include <optional>
 
-#include "console/local_time.h"
+#include "posix/local_time.h"
+#include "terminal/file_reader.h"
 #include "terminal/key_decoder.h"
 #include "terminal/sound/speaker.h"
 
 namespace pickadoro {
 namespace {
 
-constexpr int kClockStepMs = 10;
 constexpr int kHangUpStatus = 128 + SIGHUP;
+// Keys read ahead of the program at most; the rest wait in the terminal.
+constexpr std::size_t kMaxReadyKeys = 256;
 
 timespec ReadClock(clockid_t clock) {
   timespec now{};
@@ -52,7 +56,12 @@ bool AudioThreadLeftRunning() { return Speaker::ThreadLeftRunning(); }
 
 TerminalPlatform::TerminalPlatform()
     : speaker_(std::make_unique<Speaker>()),
-      presenter_(session_.utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii) {}
+      presenter_(session_),
+      folders_(ProgramFolders()),
+      // curses' ESCDELAY (the environment's, or the session's own) is how long a
+      // key sequence may take to arrive whole.
+      keys_(TaughtKeyBindings(), session_.utf8() ? Charset::kUtf8 : Charset::kLocale,
+            get_escdelay() / 1000.0) {}
 
 // The screen goes first, then the speaker (it fades out what sounds, waiting a
 // bounded time for a device that blocks), then the handlers.
@@ -70,8 +79,12 @@ void TerminalPlatform::CheckSignals() {
     const bool was_hidden = !presenter_.fits();
     session_.FollowSize();
     presenter_.Repaint();
+    if (continued) TakeKeypadBack();
     // Keys typed while the screen could not be seen and not read yet go too.
-    if (was_hidden && presenter_.fits()) flushinp();
+    if (was_hidden && presenter_.fits()) {
+      tcflush(STDIN_FILENO, TCIFLUSH);
+      keys_.Clear();
+    }
   }
 }
 
@@ -87,22 +100,42 @@ void TerminalPlatform::StopForCtrlZ() {
   signals_.TakeContinued();
   session_.FollowSize();
   presenter_.Repaint();
+  TakeKeypadBack();
   speaker_->Resume();
 }
+
+// curses asks for the keypad's application mode again only when it reads a key
+// itself; the keys are read here, so it is asked for whenever the terminal is
+// taken back.
+void TerminalPlatform::TakeKeypadBack() { keypad(stdscr, TRUE); }
 
 void TerminalPlatform::HangUp() { throw ProgramExit{kHangUpStatus}; }
 
 std::string TerminalPlatform::ReadKey() {
   CheckSignals();
+  ReadInput();
   for (;;) {
-    wint_t value = 0;
-    int result = wget_wch(stdscr, &value);
-    if (result == ERR) return "";
-    std::string key =
-        DecodeKey(result == KEY_CODE_YES ? InputKind::kKeyCode : InputKind::kCharacter,
-                  static_cast<std::uint32_t>(value));
+    std::string key = keys_.Next(Elapsed());
     // Keys typed while the screen cannot be seen are dropped, never held for later.
-    if (!key.empty() && presenter_.fits()) return key;
+    if (key.empty() || presenter_.fits()) return key;
+  }
+}
+
+bool TerminalPlatform::CanTakeInput() const { return keys_.ready() < kMaxReadyKeys; }
+
+void TerminalPlatform::ReadInput() {
+  while (CanTakeInput()) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, 0) <= 0 || (in.revents & POLLIN) == 0) break;
+    char bytes[4096];
+    ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count > 0) {
+      keys_.Feed({bytes, static_cast<std::size_t>(count)}, Elapsed());
+    } else if (count < 0 && errno == EAGAIN) {
+      break;
+    } else if (count == 0 || errno != EINTR) {
+      HangUp();  // the end of the input, or a terminal that is gone
+    }
   }
 }
 
@@ -120,8 +153,16 @@ void TerminalPlatform::IdleUntil(double elapsed) {
 
 void TerminalPlatform::WaitForInput(int timeout_ms) {
   CheckSignals();
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
-  int ready = poll(fds, 2, timeout_ms);
+  // A key begun (a lone Esc) is whole once its time is up, input or not.
+  if (std::optional<double> deadline = keys_.Deadline()) {
+    double left_ms = std::clamp(std::ceil((*deadline - Elapsed()) * 1000), 0.0, 3600e3);
+    if (timeout_ms < 0 || left_ms < timeout_ms) timeout_ms = static_cast<int>(left_ms);
+  }
+  // The screen's output goes on as the terminal takes it, while the program waits.
+  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
+                   {signals_.wake_fd(), POLLIN, 0},
+                   presenter_.OutputWait(timeout_ms)};
+  int ready = poll(fds, 3, timeout_ms);
   if (ready < 0 && errno != EINTR) HangUp();
   if (ready > 0) {
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) HangUp();
@@ -131,6 +172,7 @@ void TerminalPlatform::WaitForInput(int timeout_ms) {
       if (ioctl(STDIN_FILENO, FIONREAD, &pending) != 0 || pending == 0) HangUp();
     }
   }
+  presenter_.ContinueOutput(fds[2]);
   CheckSignals();
 }
 
@@ -146,11 +188,16 @@ void TerminalPlatform::SleepUntil(double elapsed) {
     CheckSignals();
     double left = elapsed - Elapsed();
     if (left <= 0) return;
-    // Waits on the signal pipe only: keys typed meanwhile stay queued for the program.
-    pollfd wake{signals_.wake_fd(), POLLIN, 0};
+    // Keys typed meanwhile are read as they come, so that the decoder knows
+    // which bytes came together, and stay queued for the program.
+    pollfd fds[2] = {{signals_.wake_fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    const nfds_t count = CanTakeInput() ? 2 : 1;
     double whole = std::floor(left);
     timespec timeout{static_cast<time_t>(whole), static_cast<long>((left - whole) * 1e9)};
-    ppoll(&wake, 1, &timeout, nullptr);
+    if (ppoll(fds, count, &timeout, nullptr) > 0 && count == 2 && fds[1].revents != 0) {
+      if ((fds[1].revents & POLLIN) == 0) HangUp();
+      ReadInput();
+    }
   }
 }
 
@@ -170,6 +217,10 @@ std::uint64_t TerminalPlatform::Entropy() {
   return (static_cast<std::uint64_t>(real.tv_sec) << 32) ^
          static_cast<std::uint64_t>(real.tv_nsec) ^
          (static_cast<std::uint64_t>(mono.tv_nsec) << 17) ^ static_cast<std::uint64_t>(getpid());
+}
+
+OpenedFile TerminalPlatform::OpenFile(std::string_view name) {
+  return OpenInFolders(folders_, name, [this] { CheckForEnd(); });
 }
 
 }  // namespace pickadoro

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/platform.h"
 #include "terminal/curses_session.h"
+#include "terminal/key_decoder.h"
 #include "terminal/presenter.h"
 #include "terminal/signals.h"
 
@@ -49,16 +52,26 @@ class TerminalPlatform : public Platform {
   void PlayTone(double start, double frequency, double sounding) override;
   void StopSound() override;
   std::uint64_t Entropy() override;
-  void CheckForEnd() override;
+  // Looks in the current folder, the program's folder and the installed data
+  // folder, and reads the file within kMaxFileBytes (file_reader.h).
+  OpenedFile OpenFile(std::string_view name) override;
 
  private:
+  // Throws ProgramExit{128 + signal} when a signal asked the program to end.
+  void CheckForEnd();
   // Acts on the signals that arrived: a stop, a continue, a resize, or the end
   // of the program (thrown as ProgramExit{128 + signal}).
   void CheckSignals();
   // Sleeps until input, a signal or the timeout (-1: none) and notices a terminal that is gone.
   void WaitForInput(int timeout_ms);
   void StopForCtrlZ();
+  void TakeKeypadBack();
   [[noreturn]] void HangUp();
+  // Reads what the terminal has sent, without waiting, into the key decoder,
+  // until it holds keys enough.
+  void ReadInput();
+  // Whether the key decoder has room for more keys.
+  bool CanTakeInput() const;
 
   // Handlers first, so curses leaves the signals it would otherwise catch to us.
   SignalWatch signals_;
@@ -68,6 +81,9 @@ class TerminalPlatform : public Platform {
   CursesSession session_;
   QuietStderr quiet_;
   Presenter presenter_;
+  std::vector<std::string> folders_;
+  // After the session, which has taught curses the terminal's keys.
+  KeyDecoder keys_;
 };
 
 }  // namespace pickadoro

@@ -1,4 +1,5 @@
-// The browser platform: calls into the page's script (web/js/) for the grid, keys and tones.
+// The browser platform: calls into the page's script (web/js/) for the grid, keys and tones; the
+// chart is built into the program.
 #include "web/web_platform.h"
 
 #include <emscripten.h>
@@ -8,16 +9,17 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "console/cp437.h"
-#include "console/local_time.h"
 #include "console/pc_keys.h"
+#include "posix/local_time.h"
+#include "web/built_in_chart.h"
 
 namespace pickadoro {
 namespace {
-
-constexpr double kClockStep = 0.01;
 
 // The page's script owns the document; these are its entry points (Module.page).
 EM_JS(void, PageStart, (const std::uint32_t* glyphs, const std::uint8_t* keys, int keys_size),
@@ -94,7 +96,7 @@ void WebPlatform::Present(const ScreenBuffer& screen) {
 
 void WebPlatform::Idle(IdleKind kind) {
   if (PageKeyWaiting()) return;
-  PageWaitForKey(kind == IdleKind::kOneClockStep ? kClockStep * 1000 : -1);
+  PageWaitForKey(kind == IdleKind::kOneClockStep ? kClockStepMs : -1);
 }
 
 void WebPlatform::IdleUntil(double elapsed) {
@@ -128,6 +130,18 @@ std::uint64_t WebPlatform::Entropy() {
   if (getentropy(&value, sizeof value) == 0) return value;
   return static_cast<std::uint64_t>(emscripten_get_now() * 1000) ^
          static_cast<std::uint64_t>(std::time(nullptr));
+}
+
+OpenedFile WebPlatform::OpenFile(std::string_view name) {
+  OpenedFile file;
+  const std::optional<std::string_view> chart = BuiltInChart();
+  if (name != "wc.dat" || !chart) {
+    file.problem = FileProblem::kNotFound;
+    return file;
+  }
+  file.bytes = std::make_unique<BytesInMemory>(std::string(*chart));
+  file.path = name;
+  return file;
 }
 
 }  // namespace pickadoro

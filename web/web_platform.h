@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/platform.h"
 
@@ -25,6 +26,8 @@ class WebPlatform : public Platform {
   void PlayTone(double start, double frequency, double sounding) override;
   void StopSound() override;
   std::uint64_t Entropy() override;
+  // The page has one file, the chart built into it (or none).
+  OpenedFile OpenFile(std::string_view name) override;
 };
 
 }  // namespace pickadoro

@@ -2,15 +2,13 @@
 #include "terminal/sound/alsa_output.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <string_view>
+#include <cstdio>
 #include <utility>
-#include <vector>
 
+#include "terminal/sound/contained.h"
 #include "terminal/sound/square_synth.h"
 
 namespace pickadoro {
@@ -29,49 +27,21 @@ using ErrorHandler = void (*)(const char* file, int line, const char* function, 
 // ALSA calls this instead of printing to stderr, which would land on the game's screen.
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-// Far beyond any real configuration.
-constexpr off_t kLargestConfiguration = off_t{4} << 20;
+// ALSA reads the whole of its configuration before it opens a device, with no
+// bounds of its own: braces nested deeper than a thread's stack, an include of
+// /dev/zero or a file that includes itself would crash the program, spin and
+// grow without end, or use up its descriptors. So it is read in a child first,
+// where a sound set-up takes about a millisecond and a few descriptors.
+constexpr Containment kConfigurationReading{
+    .cpu_seconds = 0.25,
+    .wall_seconds = 1.0,
+    .memory_bytes = std::size_t{64} << 20,
+    .descriptors = 64,
+};
 
-// The files ALSA reads its configuration from before it opens a device: those
-// named in ALSA_CONFIG_PATH (split as ALSA splits it), else the system's and
-// the user's own files beside its built-in one.
-std::vector<std::string> ConfigurationFiles() {
-  std::vector<std::string> files;
-  const char* named = std::getenv("ALSA_CONFIG_PATH");
-  if (named != nullptr && *named != '\0') {
-    std::string_view rest = named;
-    while (!rest.empty()) {
-      std::size_t end = std::min(rest.find_first_of(": "), rest.size());
-      if (end > 0) files.emplace_back(rest.substr(0, end));
-      rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    return files;
-  }
-  files.emplace_back("/etc/asound.conf");
-  const char* home = std::getenv("HOME");
-  const char* config_home = std::getenv("XDG_CONFIG_HOME");
-  if (home != nullptr && *home != '\0') files.push_back(std::string(home) + "/.asoundrc");
-  if (config_home != nullptr && *config_home != '\0') {
-    files.push_back(std::string(config_home) + "/alsa/asoundrc");
-  } else if (home != nullptr && *home != '\0') {
-    files.push_back(std::string(home) + "/.config/alsa/asoundrc");
-  }
-  return files;
-}
-
-// ALSA parses its configuration to the end before it opens anything, and never
-// gives up on a long one: a configuration that is a device or a FIFO (say
-// /dev/zero) would keep the audio thread parsing or waiting forever. Only
-// regular files of a sane size and folders (ALSA reads the files in them) pass.
-bool ConfigurationIsReadable() {
-  for (const std::string& file : ConfigurationFiles()) {
-    struct stat info {};
-    if (stat(file.c_str(), &info) != 0) continue;  // a missing file is skipped by ALSA too
-    if (S_ISDIR(info.st_mode)) continue;
-    if (!S_ISREG(info.st_mode) || info.st_size > kLargestConfiguration) return false;
-  }
-  return true;
-}
+// Output the library leaves in standard output's buffer is written now, while
+// the audio thread's standard output is /dev/null, not at the program's exit.
+void FlushLibraryOutput() { std::fflush(stdout); }
 
 }  // namespace
 
@@ -88,6 +58,7 @@ class AlsaLibrary {
   int (*pcm_drop)(AlsaPcm*) = nullptr;
   int (*pcm_close)(AlsaPcm*) = nullptr;
   int (*lib_error_set_handler)(ErrorHandler) = nullptr;
+  int (*config_update)() = nullptr;
   int (*config_update_free_global)() = nullptr;
 
   // Null when the library or one of its functions is missing.
@@ -106,6 +77,7 @@ class AlsaLibrary {
         library->Find(library->pcm_prepare, "snd_pcm_prepare") &&
         library->Find(library->pcm_drop, "snd_pcm_drop") &&
         library->Find(library->pcm_close, "snd_pcm_close") &&
+        library->Find(library->config_update, "snd_config_update") &&
         library->Find(library->config_update_free_global, "snd_config_update_free_global");
     if (!complete) return nullptr;
     // Before any other call, so that not even a broken configuration prints.
@@ -138,8 +110,9 @@ AlsaOutput::AlsaOutput(std::string library_name) : library_name_(std::move(libra
 
 AlsaOutput::~AlsaOutput() { Close(); }
 
-bool AlsaOutput::Open() {
+bool AlsaOutput::Open(const std::function<bool()>& give_up) {
   if (pcm_ != nullptr) return true;
+  configuration_refused_ = false;
   if (library_ == nullptr) {
     if (library_failed_) return false;
     library_ = AlsaLibrary::Load(library_name_);
@@ -148,17 +121,27 @@ bool AlsaOutput::Open() {
       return false;
     }
   }
-  if (!ConfigurationIsReadable()) return false;
+  AlsaLibrary& library = *library_;
+  if (!RunsContained([&library] { return library.config_update() >= 0; }, kConfigurationReading,
+                     give_up)) {
+    configuration_refused_ = true;
+    return false;
+  }
   AlsaPcm* pcm = nullptr;
-  if (library_->pcm_open(&pcm, "default", kStreamPlayback, kOpenNonBlocking) < 0) return false;
-  if (library_->pcm_set_params(pcm, kFormatS16LE, kAccessRwInterleaved, 1, SquareSynth::kSampleRate,
-                               1, kLatencyMicroseconds) < 0) {
-    library_->pcm_close(pcm);
+  int opened = library.pcm_open(&pcm, "default", kStreamPlayback, kOpenNonBlocking);
+  FlushLibraryOutput();
+  if (opened < 0) return false;
+  int set = library.pcm_set_params(pcm, kFormatS16LE, kAccessRwInterleaved, 1,
+                                   SquareSynth::kSampleRate, 1, kLatencyMicroseconds);
+  FlushLibraryOutput();
+  if (set < 0) {
+    library.pcm_close(pcm);
+    FlushLibraryOutput();
     return false;
   }
   unsigned long buffer = 0;
   unsigned long period = 0;
-  if (library_->pcm_get_params(pcm, &buffer, &period) == 0 && buffer > 0) {
+  if (library.pcm_get_params(pcm, &buffer, &period) == 0 && buffer > 0) {
     buffer_seconds_ =
         std::clamp(static_cast<double>(buffer) / SquareSynth::kSampleRate, 0.01, 0.25);
   }
@@ -168,6 +151,12 @@ bool AlsaOutput::Open() {
 
 AlsaOutput::WriteResult AlsaOutput::Write(std::span<const std::int16_t> frames) {
   if (pcm_ == nullptr) return {Status::kFailed, 0};
+  WriteResult result = WriteFrames(frames);
+  FlushLibraryOutput();
+  return result;
+}
+
+AlsaOutput::WriteResult AlsaOutput::WriteFrames(std::span<const std::int16_t> frames) {
   long written = library_->pcm_writei(pcm_, frames.data(), frames.size());
   if (written >= 0) return {Status::kWritten, static_cast<std::size_t>(written)};
   int error = static_cast<int>(written);
@@ -185,16 +174,24 @@ AlsaOutput::WriteResult AlsaOutput::Write(std::span<const std::int16_t> frames) 
 }
 
 void AlsaOutput::Drop() {
-  if (pcm_ != nullptr) library_->pcm_drop(pcm_);
+  if (pcm_ == nullptr) return;
+  library_->pcm_drop(pcm_);
+  FlushLibraryOutput();
 }
 
-bool AlsaOutput::Prepare() { return pcm_ != nullptr && library_->pcm_prepare(pcm_) >= 0; }
+bool AlsaOutput::Prepare() {
+  if (pcm_ == nullptr) return false;
+  bool prepared = library_->pcm_prepare(pcm_) >= 0;
+  FlushLibraryOutput();
+  return prepared;
+}
 
 void AlsaOutput::Close() {
   if (pcm_ == nullptr) return;
   library_->pcm_drop(pcm_);
   library_->pcm_close(pcm_);
   pcm_ = nullptr;
+  FlushLibraryOutput();
 }
 
 }  // namespace pickadoro

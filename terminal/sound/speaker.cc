@@ -1,9 +1,13 @@
 // The speaker: an audio thread that streams the tone schedule to ALSA.
 #include "terminal/sound/speaker.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -63,6 +67,58 @@ class MonotonicClock final : public SpeakerClock {
 
 // Set once a Speaker has left its audio thread behind; never cleared.
 std::atomic<bool> g_thread_left_running{false};
+
+// What the audio thread arranges for itself before it calls the sound library,
+// for as long as it runs.
+class AudioThreadSurroundings {
+ public:
+  AudioThreadSurroundings() {
+    // A descriptor table of its own, in which standard output and standard
+    // error are /dev/null: what the library and the commands it may start print
+    // never lands on the game's screen, and the main thread keeps the terminal.
+    // Standard input stays the terminal, for the crash restore's modes.
+    if (unshare(CLONE_FILES) == 0) {
+      int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+      if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        close(null);
+      }
+    }
+    // A signal stack of its own (each thread needs one): a stack overflow in
+    // the library still runs the crash handler, which gives the terminal back.
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+    long minimum = sysconf(_SC_SIGSTKSZ);
+    size_ =
+        std::max<std::size_t>(kSignalStack, minimum > 0 ? static_cast<std::size_t>(minimum) : 0);
+    void* stack = mmap(nullptr, size_, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED) return;
+    stack_t ours{};
+    ours.ss_sp = stack;
+    ours.ss_size = size_;
+    if (sigaltstack(&ours, nullptr) == 0) {
+      stack_ = stack;
+    } else {
+      munmap(stack, size_);
+    }
+  }
+  ~AudioThreadSurroundings() {
+    if (stack_ == nullptr) return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    munmap(stack_, size_);
+  }
+  AudioThreadSurroundings(const AudioThreadSurroundings&) = delete;
+  AudioThreadSurroundings& operator=(const AudioThreadSurroundings&) = delete;
+
+ private:
+  static constexpr std::size_t kSignalStack = std::size_t{64} << 10;
+  void* stack_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -237,6 +293,7 @@ void Speaker::Core::Fail() {
 
 void Speaker::Core::Run() {
   {
+    AudioThreadSurroundings surroundings;
     AlsaOutput out(library_name_);
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -316,11 +373,19 @@ bool Speaker::Core::StartStream(std::unique_lock<std::mutex>& lock, AlsaOutput& 
     }
     opening_ = true;
     lock.unlock();
-    bool opened = out.Open();
+    bool opened = out.Open([this] {
+      std::lock_guard held(mutex_);
+      return quit_ || suspended_;
+    });
     lock.lock();
     opening_ = false;
     clock_->Notify();
     if (!opened) {
+      // An open given up for the end or a stop is no failure of the device.
+      if (quit_ || suspended_) return false;
+      // A configuration that cannot be read costs its bounded reading at every
+      // try: tried again only after the longest pause.
+      if (out.configuration_refused()) retry_pause_ = kLongestRetry;
       Fail();
       return false;
     }
@@ -370,11 +435,15 @@ bool Speaker::Core::StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& o
     bool failed = false;
     switch (result.status) {
       case AlsaOutput::Status::kWritten:
-        pending_done_ += result.frames;
-        recoveries_ = 0;
-        full_since_ = -1;
-        if (pending_done_ < pending_.size()) WaitFor(lock, kRetryFull);
-        return true;
+        if (result.frames > 0) {
+          pending_done_ += result.frames;
+          recoveries_ = 0;
+          full_since_ = -1;
+          if (pending_done_ < pending_.size()) WaitFor(lock, kRetryFull);
+          return true;
+        }
+        // Nothing taken, and no error: as good as full.
+        [[fallthrough]];
       case AlsaOutput::Status::kFull:
         if (full_since_ < 0) full_since_ = now;
         failed = now - full_since_ > kFullTooLong;

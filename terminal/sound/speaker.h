@@ -37,9 +37,19 @@ enum class SpeakerDevice {
 // starts on time (a tone that began up to 30 ms ago is still played whole).
 // Only the very first tone waits for the device to open.
 //
-// Failures: a device that cannot be opened, or fails while playing, is tried
-// again with a later tone, after a pause that doubles with every failure in a
-// row (half a second up to half a minute); the tones in between are silent.
+// Failures: a device that cannot be opened, or fails while playing (an error,
+// or a second in which it takes no frame), is tried again with a later tone,
+// after a pause that doubles with every failure in a row (half a second up to
+// half a minute); the tones in between are silent. ALSA's configuration is
+// read in a contained child before each open (AlsaOutput::Open): one that
+// cannot be read there within its bounds is tried again only after the
+// longest pause, so a hostile set-up costs at most a quarter second of
+// processor time every half minute.
+//
+// The audio thread has a signal stack of its own, and standard output and
+// standard error on /dev/null in a descriptor table of its own: nothing the
+// sound library does prints on the game's screen, and a crash in it, a stack
+// overflow too, still runs the program's crash handler.
 //
 // The owner never waits long for the device: a device that blocks in any call
 // costs Suspend and the destructor a bounded wait, after which the audio thread

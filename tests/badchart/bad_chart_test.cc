@@ -21,12 +21,14 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace pickadoro::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using pickadoro::testing::ReadAll;
 using pickadoro::testing::TempFolder;
 
 #ifdef PICKADORO_SANITIZED
@@ -53,11 +55,6 @@ constexpr std::uint64_t kReadBound = std::uint64_t{16} << 20;
 // Exit statuses of a sanitizer report, apart from any status the program gives.
 constexpr int kSanitizerReport = 86;
 constexpr int kLeakReport = 87;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The real chart: one quoted item of 53 characters per line, lines ending in CR LF.
 const std::vector<std::string>& ChartLines() {

@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
-#include "console/local_time.h"
 #include "support/fake_platform.h"
 #include "support/pictures.h"
 
@@ -190,29 +186,6 @@ TEST_F(ConsoleTest, FileFailureWritesTwoLinesWaitsForAKeyAndFails) {
   EXPECT_EQ(RowText(console_.screen(), 12, 1, 31), "Hit any key to return to system");
   EXPECT_EQ(platform_.keys_left(), 0u);
   EXPECT_GE(platform_.now(), 3.0);
-}
-
-// The real platforms' clock reading: the local calendar, and hundredths cut, not rounded.
-TEST(LocalTimeOf, GivesTheLocalCalendarToTheHundredth) {
-  const char* saved = std::getenv("TZ");
-  const std::string previous = saved ? saved : "";
-  setenv("TZ", "UTC", 1);
-  tzset();
-  // 1994-12-21 23:59:59.999 UTC
-  const LocalTime time = LocalTimeOf(timespec{.tv_sec = 788054399, .tv_nsec = 999'999'999});
-  EXPECT_EQ(time.year, 1994);
-  EXPECT_EQ(time.month, 12);
-  EXPECT_EQ(time.day, 21);
-  EXPECT_EQ(time.hour, 23);
-  EXPECT_EQ(time.minute, 59);
-  EXPECT_EQ(time.second, 59);
-  EXPECT_EQ(time.centisecond, 99);
-  if (saved) {
-    setenv("TZ", previous.c_str(), 1);
-  } else {
-    unsetenv("TZ");
-  }
-  tzset();
 }
 
 }  // namespace

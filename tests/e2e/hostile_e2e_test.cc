@@ -21,23 +21,20 @@
 
 #include "program_screens.h"
 #include "pty_terminal.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace pickadoro::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using pickadoro::testing::ReadAll;
 using pickadoro::testing::TempFolder;
 
 constexpr int kPageColumn = 15;
 constexpr int kLineLength = 53;
 const std::string kHint = "Press Esc or Q to exit.";
 const std::string kHitAnyKey = "Hit any key to return to system";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Where a case's program runs, and how it is started.
 struct Scene {
@@ -215,6 +212,35 @@ std::vector<Surrounding> Surroundings() {
          return "pickadoro: wc.dat: File not found (looked in " + scene.home.string() + ", " +
                 (scene.home / "bin").string() + " and " +
                 (scene.home / "share" / "pickadoro").string() + ")";
+       }},
+      {"ChartLinkLoopSaysTooManyLinks",
+       [](Scene& scene) {
+         scene.LoneProgram();
+         fs::create_symlink("wc.dat", scene.home / "wc.dat");
+       },
+       [](Scene& /*scene*/, PtyTerminal& terminal) {
+         OpenChart(terminal);
+         ExpectFailureScreen(terminal, "Too many links");
+         terminal.Send("x");
+       },
+       1,
+       [](const Scene& scene) {
+         return "pickadoro: " + (scene.home / "wc.dat").string() + ": Too many links";
+       }},
+      {"MissingChartNamesTheCurrentFolderOnceWhenItIsTheProgramsFolder",
+       [](Scene& scene) {
+         scene.program = (scene.home / "pickadoro").string();
+         fs::copy_file(PICKADORO_BINARY, scene.program);
+       },
+       [](Scene& /*scene*/, PtyTerminal& terminal) {
+         OpenChart(terminal);
+         ExpectFailureScreen(terminal, "File not found");
+         terminal.Send("x");
+       },
+       1,
+       [](const Scene& scene) {
+         return "pickadoro: wc.dat: File not found (looked in " + scene.home.string() + " and " +
+                (scene.home.parent_path() / "share" / "pickadoro").string() + ")";
        }},
       {"HugeSparseChartStopsAtTheBound",
        [](Scene& scene) {

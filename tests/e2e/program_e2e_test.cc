@@ -114,7 +114,7 @@ TEST(Program, CtrlSIsAKeyNotAFreezeAlsoAfterAStop) {
 // A way out and the exit status it gives; the terminal must be as it was before.
 struct WayOut {
   const char* name;
-  std::vector<std::string> keys;
+  std::vector<std::string> keys;  // "" is a pause: a key right after Esc is its Alt form
   int signal;
   int status;
   LaunchOptions::Start start = LaunchOptions::Start::kAsJob;
@@ -124,7 +124,7 @@ TEST(Program, EveryWayOutRestoresTheTerminal) {
   const WayOut ways[] = {
       {"q", {"q"}, 0, 0},
       {"Enter on EXIT", {"8", "\r"}, 0, 0},
-      {"Esc then q", {"\x1b", "q"}, 0, 0},
+      {"Esc then q", {"\x1b", "", "q"}, 0, 0},
       {"SIGTERM", {}, SIGTERM, 143},
       {"SIGTERM while the error tone holds the program", {"Q"}, SIGTERM, 143},
       {"SIGINT", {}, SIGINT, 130},
@@ -141,7 +141,13 @@ TEST(Program, EveryWayOutRestoresTheTerminal) {
     PtyTerminal terminal(options);
     ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
     ASSERT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1bOA");  // the keypad in application mode
-    for (const std::string& key : way.keys) terminal.Send(key);
+    for (const std::string& key : way.keys) {
+      if (key.empty()) {
+        terminal.WaitFor([] { return false; }, 100ms);
+      } else {
+        terminal.Send(key);
+      }
+    }
     if (way.signal != 0) terminal.Signal(way.signal);
     EXPECT_EQ(terminal.WaitExit(), way.status);
     EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
@@ -170,7 +176,9 @@ TEST(Program, CtrlZStopsWithTheTerminalRestoredAndRepaintsWhenContinued) {
   terminal.SendKey(VTERM_KEY_DOWN);
   ASSERT_TRUE(MenuShows(terminal, 2));
   terminal.Send("\x1a");
-  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Stopped() && !terminal.alternate_screen(); }));
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Stopped(); }));
+  // Stopped, it has written all it will: one more read takes the rest of its restore.
+  ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.alternate_screen(); }));
   EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
   EXPECT_TRUE(terminal.cursor_visible());
   EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1b[A");  // the keypad in its normal mode

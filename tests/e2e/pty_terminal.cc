@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace pickadoro::e2e {
 namespace {
@@ -114,8 +116,10 @@ void ResetSignals() {
 PtyTerminal::PtyTerminal(const LaunchOptions& options)
     : rows_(options.rows), columns_(options.columns) {
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
+  size.ws_row =
+      static_cast<unsigned short>(options.reported_rows >= 0 ? options.reported_rows : rows_);
+  size.ws_col = static_cast<unsigned short>(options.reported_columns >= 0 ? options.reported_columns
+                                                                          : columns_);
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
@@ -130,6 +134,8 @@ PtyTerminal::PtyTerminal(const LaunchOptions& options)
     close(report[0]);
     ResetSignals();
     if (login_tty(slave) != 0) _exit(126);
+    if (options.nonblocking)
+      fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     if (options.start == LaunchOptions::Start::kAsJob) RunAsJob(options, report[1]);
     ExecProgram(options);
   }
@@ -215,12 +221,14 @@ std::string PtyTerminal::KeyBytes(VTermKey key, VTermModifier modifiers) {
 
 bool PtyTerminal::Drain() {
   if (master_ < 0) return false;
+  if (!reading_) return !output_ended_;
   char buffer[65536];
   for (;;) {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n > 0) {
       last_output_ = Clock::now();
       vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+      output_.append(buffer, static_cast<size_t>(n));
       bytes_received_ += static_cast<size_t>(n);
       continue;
     }
@@ -238,7 +246,7 @@ bool PtyTerminal::WaitFor(const std::function<bool()>& done, std::chrono::millis
     if (done()) return true;
     int left = MillisecondsLeft(deadline);
     if (left == 0 || !more) return false;
-    pollfd in{master_, POLLIN, 0};
+    pollfd in{reading_ ? master_ : -1, POLLIN, 0};
     poll(&in, 1, std::min(left, kRecheckMs));
   }
 }
@@ -282,6 +290,48 @@ std::string PtyTerminal::Dump() const {
 
 void PtyTerminal::Signal(int signal) { kill(program_, signal); }
 
+namespace {
+
+// The program's side of the terminal, opened anew.
+int OpenProgramSide(int master) {
+  const char* name = ptsname(master);
+  return name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+void FlowControl(int master, int action) {
+  int side = OpenProgramSide(master);
+  if (side < 0) throw std::runtime_error("cannot open the program's side of the terminal");
+  tcflow(side, action);
+  close(side);
+}
+
+}  // namespace
+
+void PtyTerminal::StopOutput() { FlowControl(master_, TCOOFF); }
+
+void PtyTerminal::StartOutput() { FlowControl(master_, TCOON); }
+
+std::chrono::milliseconds PtyTerminal::CpuTime() const {
+  // utime and stime are fields 14 and 15 of /proc/PID/stat, counted from the state (field 3)
+  // after the parenthesised command name.
+  std::string path = "/proc/" + std::to_string(program_) + "/stat";
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char buffer[1024];
+  ssize_t n = read(fd, buffer, sizeof buffer - 1);
+  close(fd);
+  if (n <= 0) return {};
+  std::string stat(buffer, static_cast<size_t>(n));
+  std::size_t at = stat.rfind(')');
+  long ticks = 0;
+  for (int field = 3; field <= 15 && at != std::string::npos; ++field) {
+    at = stat.find(' ', at + 1);
+    if (field >= 14 && at != std::string::npos)
+      ticks += std::strtol(stat.c_str() + at + 1, nullptr, 10);
+  }
+  return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
+
 bool PtyTerminal::Stopped() const {
   // The state is the field after the parenthesised command name in /proc/PID/stat.
   std::string path = "/proc/" + std::to_string(program_) + "/stat";
@@ -308,7 +358,7 @@ std::optional<int> PtyTerminal::WaitExit(std::chrono::milliseconds bound) {
     int left = MillisecondsLeft(deadline);
     if (left == 0) break;
     // Woken by the program's output or its end; without a pidfd, look again every 10 ms.
-    pollfd fds[2] = {{pidfd_, POLLIN, 0}, {output_ended_ ? -1 : master_, POLLIN, 0}};
+    pollfd fds[2] = {{pidfd_, POLLIN, 0}, {output_ended_ || !reading_ ? -1 : master_, POLLIN, 0}};
     poll(fds, 2, pidfd_ >= 0 ? left : std::min(left, 10));
   }
   Drain();

@@ -30,6 +30,12 @@ struct LaunchOptions {
   std::vector<std::string> arguments;
   int rows = 25;
   int columns = 80;
+  // The size the terminal reports to the program, where it is not the emulator's: 0 for a
+  // terminal that knows none (a serial line), or more than the emulator holds.
+  int reported_rows = -1;
+  int reported_columns = -1;
+  // The terminal's open file left non-blocking (O_NONBLOCK) by whoever started the program.
+  bool nonblocking = false;
   // The program's whole environment.
   std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm-256color"},
                                                                   {"LANG", "C.UTF-8"}};
@@ -66,6 +72,20 @@ class PtyTerminal {
   void SendKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
   // The bytes SendKey would send, for typing several keys in one write.
   std::string KeyBytes(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+
+  // A terminal that stops taking output: while reading is stopped nothing of the program's
+  // output is read (not even by WaitFor or WaitExit), so once the terminal's queue is full the
+  // program's writes find no room.
+  void StopReading() { reading_ = false; }
+  void ResumeReading() { reading_ = true; }
+  // Output suspended on the program's side, as tcflow(TCOOFF) from outside does: its writes
+  // find no room at all.
+  void StopOutput();
+  void StartOutput();
+  // Every byte the program wrote that the emulator has taken, as it came.
+  const std::string& output() const { return output_; }
+  // The user and system CPU time the program has used so far.
+  std::chrono::milliseconds CpuTime() const;
 
   // Reads the program's output until done() holds or the bound passes; whether it holds.
   // done() is looked at again at least every few milliseconds, so it may also
@@ -116,6 +136,8 @@ class PtyTerminal {
   int pidfd_ = -1;
   std::optional<int> status_;
   bool output_ended_ = false;
+  bool reading_ = true;
+  std::string output_;
   std::size_t bytes_received_ = 0;
   std::chrono::steady_clock::time_point last_output_;
   int rows_;

@@ -15,8 +15,8 @@
 #include "game/game_values.h"
 #include "screen/board.h"
 #include "support/fake_platform.h"
+#include "support/files.h"
 #include "support/pictures.h"
-#include "support/temp_folder.h"
 
 namespace pickadoro::testing {
 
@@ -33,19 +33,12 @@ inline std::string FixtureLine(int k) {
   return line;
 }
 
-// A temporary folder holding the fixture wc.dat: 120 quoted lines ending in CR LF.
-class FixtureChart {
- public:
-  FixtureChart() {
-    std::vector<std::string> lines(120);
-    for (int k = 0; k < 120; ++k) lines[static_cast<std::size_t>(k)] = FixtureLine(k);
-    folder_.Write("wc.dat", QuotedLines(lines));
-  }
-  std::string folder() const { return folder_.folder(); }
-
- private:
-  TempFolder folder_;
-};
+// The fixture wc.dat: 120 quoted lines ending in CR LF.
+inline std::string FixtureChart() {
+  std::vector<std::string> lines(120);
+  for (int k = 0; k < 120; ++k) lines[static_cast<std::size_t>(k)] = FixtureLine(k);
+  return QuotedLines(lines);
+}
 
 struct KeySnapshot {
   std::string key;
@@ -83,7 +76,7 @@ class RigPlatform : public FakePlatform {
 struct GameRig {
   explicit GameRig(LocalTime start = LocalTime{}, std::uint64_t seed = kGameSeed)
       : platform(start, seed) {
-    console.SetFileSearchPath({chart.folder()});
+    platform.PutFile("wc.dat", FixtureChart());
     platform.Watch(&console);
     platform.set_budget(120);
   }
@@ -107,7 +100,6 @@ struct GameRig {
   }
   int ErrorTones() const { return Tones(kErrorToneFrequency); }
 
-  FixtureChart chart;
   RigPlatform platform;
   Console console{platform};
   GameValues values;

@@ -13,6 +13,7 @@
 #include "game/payout_table.h"
 #include "info/win_chart.h"
 #include "support/fake_platform.h"
+#include "support/files.h"
 
 namespace pickadoro {
 namespace {
@@ -59,8 +60,8 @@ bool RoundsTo(const Figure& printed, Wide numerator, Wide denominator) {
 }
 
 std::vector<std::string> ReadItems(const std::filesystem::path& path) {
-  TextFile file;
-  EXPECT_EQ(file.Open(path), TextFile::OpenResult::kOpened);
+  BytesInMemory bytes(testing::ReadAll(path));
+  TextFile file(bytes);
   std::vector<std::string> items;
   std::string item;
   while (!file.AtEnd() && file.ReadItem(item, 1000)) items.push_back(item);
@@ -69,8 +70,7 @@ std::vector<std::string> ReadItems(const std::filesystem::path& path) {
 }
 
 TEST(WinChartFile, IsOneQuotedLineOf53CharactersPerChartLine) {
-  std::ifstream raw(kDataFolder / "wc.dat", std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(raw), {}};
+  const std::string bytes = testing::ReadAll(kDataFolder / "wc.dat");
   ASSERT_EQ(bytes.size(), 120u * (53 + 4));
   for (std::size_t line = 0; line < 120; ++line) {
     const std::string text = bytes.substr(line * 57, 57);
@@ -88,7 +88,7 @@ TEST(WinChartFile, IsOneQuotedLineOf53CharactersPerChartLine) {
 
   testing::FakePlatform platform;
   Console console(platform);
-  console.SetFileSearchPath({kDataFolder.string()});
+  platform.PutFile("wc.dat", testing::ReadAll(kDataFolder / "wc.dat"));
   std::string chart;
   LoadWinChart(console, chart);
   EXPECT_EQ(chart, joined);

@@ -1,17 +1,18 @@
-// The chart file's item rules, LoadWinChart's joining and bounds, the search path and the failures.
+// The chart file's item rules, LoadWinChart's joining and bounds, and the failures.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdint>
-#include <filesystem>
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "console/text_file.h"
 #include "info/win_chart.h"
 #include "support/fake_platform.h"
+#include "support/files.h"
 #include "support/pictures.h"
-#include "support/temp_folder.h"
 
 namespace pickadoro {
 namespace {
@@ -20,16 +21,27 @@ using testing::FakePlatform;
 using testing::OutOfScript;
 using testing::QuotedLines;
 using testing::RowText;
-using testing::TempFolder;
 
 constexpr const char* kPastEnd = "<read past end>";
 
+// Hands the bytes over at most `chunk` at a time, as a pipe or a slow file system may.
+class Trickle final : public FileBytes {
+ public:
+  Trickle(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+  std::size_t Read(std::span<unsigned char> into) override {
+    return bytes_.Read(into.first(std::min(into.size(), chunk_)));
+  }
+  FileProblem problem() const override { return bytes_.problem(); }
+
+ private:
+  BytesInMemory bytes_;
+  std::size_t chunk_;
+};
+
 // Every item of the bytes (each cut to 53 characters), or kPastEnd for a read that failed.
-std::vector<std::string> Items(const std::string& bytes) {
-  TempFolder folder;
-  folder.Write("items", bytes);
-  TextFile file;
-  EXPECT_EQ(file.Open(folder.path() / "items"), TextFile::OpenResult::kOpened);
+std::vector<std::string> Items(const std::string& bytes, std::size_t chunk) {
+  Trickle source(bytes, chunk);
+  TextFile file(source);
   std::vector<std::string> items;
   std::string item;
   while (!file.AtEnd()) {
@@ -74,43 +86,18 @@ TEST(ChartItems, FollowTheItemRules) {
       {"", {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Items(c.bytes), c.items) << ::testing::PrintToString(c.bytes);
+    // Whole blocks, and one byte a read: where a block ends changes nothing.
+    for (const std::size_t chunk : {TextFile::kBlockSize, std::size_t{1}}) {
+      EXPECT_EQ(Items(c.bytes, chunk), c.items)
+          << ::testing::PrintToString(c.bytes) << ", " << chunk << " bytes a read";
+    }
   }
 }
 
-struct ChartFolder : ::testing::Test {
+struct ChartFile : ::testing::Test {
   FakePlatform platform;
   Console console{platform};
-  TempFolder folder;
-
-  void SetUp() override { console.SetFileSearchPath({folder.folder()}); }
 };
-
-TEST(ChartItems, ASignalEndsTheReadingBetweenTwoBlocksAndABoundEndsAGrowingFile) {
-  TempFolder folder;
-  folder.Write("items", std::string(std::size_t{1} << 20, 'a'));
-  struct Ended {};
-  int reads = 0;
-  TextFile file([&reads] {
-    if (++reads == 3) throw Ended{};
-  });
-  ASSERT_EQ(file.Open(folder.path() / "items"), TextFile::OpenResult::kOpened);
-  std::string item;
-  EXPECT_THROW(file.ReadItem(item, 53), Ended);
-  EXPECT_EQ(reads, 3);
-
-  // Exactly at the bound the file is whole; one byte more and it is too large.
-  for (const std::uintmax_t size : {TextFile::kMaxBytes, TextFile::kMaxBytes + 1}) {
-    std::filesystem::resize_file(folder.path() / "items", size);
-    TextFile bounded;
-    ASSERT_EQ(bounded.Open(folder.path() / "items"), TextFile::OpenResult::kOpened);
-    EXPECT_TRUE(bounded.ReadItem(item, 53));
-    EXPECT_EQ(item, std::string(53, 'a'));
-    EXPECT_TRUE(bounded.AtEnd());
-    EXPECT_EQ(bounded.too_large(), size > TextFile::kMaxBytes) << size;
-    EXPECT_FALSE(bounded.failed());
-  }
-}
 
 TEST(ChartLines, ShowCode13AsABlankSoALineKeepsToItsRow) {
   const std::string chart = std::string(50, 'a') + "\r\nb" + "c\r";
@@ -118,10 +105,10 @@ TEST(ChartLines, ShowCode13AsABlankSoALineKeepsToItsRow) {
   EXPECT_EQ(ChartLine(chart, 1), "c ");
 }
 
-using LoadWinChartTest = ChartFolder;
+using LoadWinChartTest = ChartFile;
 
 TEST_F(LoadWinChartTest, JoinsTheFirst53CharactersOfEveryItem) {
-  folder.Write("wc.dat", QuotedLines({"short", std::string(53, 'b') + "cut", "c"}) + "d,e\r\n");
+  platform.PutFile("wc.dat", QuotedLines({"short", std::string(53, 'b') + "cut", "c"}) + "d,e\r\n");
   std::string chart;
   LoadWinChart(console, chart);
   EXPECT_EQ(chart, "short" + std::string(53, 'b') + "cde");
@@ -130,17 +117,26 @@ TEST_F(LoadWinChartTest, JoinsTheFirst53CharactersOfEveryItem) {
   EXPECT_EQ(ChartLine(chart, 2), "");
 }
 
+TEST_F(LoadWinChartTest, ACode26EndsTheFileSoWhatFollowsItIsNeverAskedFor) {
+  // Were the rest read, the file would go on past the platform's bound.
+  platform.PutFile("wc.dat", QuotedLines({"a"}) + "\x1a" + QuotedLines({"b"}),
+                   FileProblem::kTooLarge);
+  std::string chart;
+  LoadWinChart(console, chart);
+  EXPECT_EQ(chart, "a");
+}
+
 TEST_F(LoadWinChartTest, KeepsLines0To119ButReadsToTheEnd) {
   std::vector<std::string> lines;
   lines.reserve(300);
   for (int i = 0; i < 300; ++i) lines.push_back(std::string(53, static_cast<char>('A' + i % 26)));
-  folder.Write("wc.dat", QuotedLines(lines));
+  platform.PutFile("wc.dat", QuotedLines(lines));
   std::string chart;
   LoadWinChart(console, chart);
   ASSERT_EQ(chart.size(), 120u * 53);
   EXPECT_EQ(ChartLine(chart, 119), lines[119]);
 
-  folder.Write("wc.dat", QuotedLines(lines) + "  ");
+  platform.PutFile("wc.dat", QuotedLines(lines) + "  ");
   platform.PressKey("x");
   chart.clear();
   try {
@@ -151,37 +147,36 @@ TEST_F(LoadWinChartTest, KeepsLines0To119ButReadsToTheEnd) {
   }
 }
 
-TEST_F(LoadWinChartTest, TakesTheFirstFolderWithAFileOfThatName) {
-  TempFolder fifo, second, third;
-  std::filesystem::create_directory(folder.path() / "wc.dat");
-  // A pipe may never end, or hold the program in open(): passed over like a directory.
-  ASSERT_EQ(mkfifo((fifo.path() / "wc.dat").c_str(), 0600), 0);
-  second.Write("wc.dat", QuotedLines({"second"}));
-  third.Write("wc.dat", QuotedLines({"third"}));
-  console.SetFileSearchPath({folder.folder(), fifo.folder(), second.folder(), third.folder()});
-  std::string chart;
-  LoadWinChart(console, chart);
-  EXPECT_EQ(chart, "second");
-}
-
 TEST(LoadWinChartFailure, AFailureShowsTwoLinesWaitsForOneKeyAndEndsTheProgram) {
+  const std::string here = "/home/player";
   const struct {
-    std::string bytes;    // empty: no file at all
-    std::uintmax_t size;  // the file's size with zeros after the bytes; 0 for the bytes alone
+    std::optional<std::string> bytes;  // none: no file at all
+    FileProblem problem;               // on opening the file, or where its bytes end
     std::string message;
+    std::string report;  // for standard error: the file and the failure, and where it was
+                         // looked for when it was not found
   } cases[] = {
-      {"", 0, "File not found"},
-      {QuotedLines({"a"}) + " \x1a", 0, "Input past end"},
-      // Zeros are dropped, so this is one item that goes on past the bound.
-      {"\"", TextFile::kMaxBytes + 1, "File too large"},
+      {std::nullopt, FileProblem::kNone, "File not found",
+       "wc.dat: File not found (looked in /home/player and /usr/share/pickadoro)"},
+      {QuotedLines({"a"}) + " \x1a", FileProblem::kNone, "Input past end",
+       here + "/wc.dat: Input past end"},
+      {"\"", FileProblem::kTooLarge, "File too large", here + "/wc.dat: File too large"},
+      {"\"a", FileProblem::kReadError, "File read error", here + "/wc.dat: File read error"},
+      // A file cut short says why before it counts as read past its end.
+      {QuotedLines({"a"}) + "  ", FileProblem::kReadError, "File read error",
+       here + "/wc.dat: File read error"},
+      {"", FileProblem::kNotReadable, "File not readable", here + "/wc.dat: File not readable"},
+      {"", FileProblem::kTooManyLinks, "Too many links", here + "/wc.dat: Too many links"},
   };
   for (const auto& c : cases) {
     FakePlatform platform;
     Console console(platform);
-    TempFolder folder;
-    console.SetFileSearchPath({folder.folder(), (folder.path() / "..").string()});
-    if (!c.bytes.empty()) folder.Write("wc.dat", c.bytes);
-    if (c.size != 0) std::filesystem::resize_file(folder.path() / "wc.dat", c.size);
+    platform.set_folders({here, "/usr/share/pickadoro"});
+    if (c.problem == FileProblem::kNotReadable || c.problem == FileProblem::kTooManyLinks) {
+      platform.PutFileProblem("wc.dat", c.problem);
+    } else if (c.bytes) {
+      platform.PutFile("wc.dat", *c.bytes, c.problem);
+    }
     console.MoveCursor(3, 10);
     console.WriteText("here");
     platform.PressKey("x", 2);
@@ -196,11 +191,7 @@ TEST(LoadWinChartFailure, AFailureShowsTwoLinesWaitsForOneKeyAndEndsTheProgram) 
       report = exit.report;
     }
     EXPECT_NE(status, 0) << c.message;
-    // For standard error: the file, the failure, and where it was looked for when not found.
-    const std::string parent = folder.path().parent_path().string();
-    EXPECT_EQ(report, c.bytes.empty() ? "wc.dat: File not found (looked in " + folder.folder() +
-                                            " and " + parent + ")"
-                                      : (folder.path() / "wc.dat").string() + ": " + c.message);
+    EXPECT_EQ(report, c.report);
     EXPECT_EQ(RowText(console.screen(), 3, 10, 13), "here");
     EXPECT_EQ(RowText(console.screen(), 4, 1, 40),
               c.message + std::string(40 - c.message.size(), ' '));

@@ -8,8 +8,8 @@
 
 #include "info/win_chart.h"
 #include "support/fake_platform.h"
+#include "support/files.h"
 #include "support/pictures.h"
-#include "support/temp_folder.h"
 
 namespace pickadoro {
 namespace {
@@ -18,7 +18,6 @@ using testing::FakePlatform;
 using testing::OutOfScript;
 using testing::QuotedLines;
 using testing::RowText;
-using testing::TempFolder;
 
 constexpr double kErrorToneFirst = 880;  // "O3l20af" starts on octave 3 A
 
@@ -45,9 +44,6 @@ std::vector<std::string> FixtureLines(int count) {
 struct Viewer : ::testing::Test {
   FakePlatform platform;
   Console console{platform};
-  TempFolder folder;
-
-  void SetUp() override { console.SetFileSearchPath({folder.folder()}); }
 
   // The viewer until it returns (true) or the keys run out (false).
   bool Run() {
@@ -81,13 +77,13 @@ TEST_F(Viewer, KeyTable) {
       {"x", 106, 106, 1, false},       {keys::kUp, 106, 105, 0, false},
       {"8", 106, 105, 0, false},
   };
-  folder.Write("wc.dat", QuotedLines(FixtureLines(120)));
+  const std::string chart = QuotedLines(FixtureLines(120));
   for (const auto& c : cases) {
     SCOPED_TRACE("view top " + std::to_string(c.start) + ", key " +
                  ::testing::PrintToString(c.key));
     FakePlatform fresh;
     Console viewer(fresh);
-    viewer.SetFileSearchPath({folder.folder()});
+    fresh.PutFile("wc.dat", chart);
     std::vector<std::string> keys(static_cast<std::size_t>(c.start), keys::kDown);
     keys.push_back(c.key);
     fresh.PressKeys(keys);
@@ -104,12 +100,12 @@ TEST_F(Viewer, KeyTable) {
 }
 
 TEST_F(Viewer, EscQAndShiftQLeaveFromAnyPlace) {
-  folder.Write("wc.dat", QuotedLines(FixtureLines(120)));
+  const std::string chart = QuotedLines(FixtureLines(120));
   for (const std::string& key : {keys::kEsc, std::string("q"), std::string("Q")}) {
     for (int start : {0, 106}) {
       FakePlatform fresh;
       Console viewer(fresh);
-      viewer.SetFileSearchPath({folder.folder()});
+      fresh.PutFile("wc.dat", chart);
       std::vector<std::string> keys(static_cast<std::size_t>(start), keys::kDown);
       keys.push_back(key);
       fresh.PressKeys(keys);
@@ -120,10 +116,10 @@ TEST_F(Viewer, EscQAndShiftQLeaveFromAnyPlace) {
 }
 
 TEST_F(Viewer, ReadsTheFileAgainOnEveryVisit) {
-  folder.Write("wc.dat", QuotedLines({"first visit"}));
+  platform.PutFile("wc.dat", QuotedLines({"first visit"}));
   platform.PressKey("q");
   EXPECT_TRUE(Run());
-  folder.Write("wc.dat", QuotedLines({"second visit"}));
+  platform.PutFile("wc.dat", QuotedLines({"second visit"}));
   platform.PressKey("q");
   EXPECT_TRUE(Run());
   EXPECT_EQ(RowText(console.screen(), 6, 15, 26), "second visit");

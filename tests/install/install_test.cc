@@ -17,6 +17,7 @@
 
 #include "game/payout_table.h"
 #include "pty_terminal.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -25,6 +26,7 @@ namespace pickadoro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadAll;
 using testing::TempFolder;
 
 struct Outcome {
@@ -32,13 +34,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs a program with standard input from /dev/null, its output to files read back after it
 // ends; out_path, when given, receives standard output instead.
@@ -63,8 +58,8 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  if (out_path.empty()) run.out = ReadFile(out);
-  run.err = ReadFile(err);
+  if (out_path.empty()) run.out = ReadAll(out);
+  run.err = ReadAll(err);
   return run;
 }
 
@@ -153,7 +148,7 @@ const fs::path kPrefix = INSTALL_PREFIX;
 
 // The first item of the chart file, without its quotes.
 std::string FirstChartLine(const fs::path& chart) {
-  std::string text = ReadFile(chart);
+  std::string text = ReadAll(chart);
   std::size_t open = text.find('"');
   std::size_t close = text.find('"', open + 1);
   if (open == std::string::npos || close == std::string::npos) return "";
@@ -188,7 +183,7 @@ TEST(InstalledProgram, HoldsTheProgramChartManualPageAndLicence) {
   EXPECT_TRUE(fs::is_regular_file(kPrefix / "share/pickadoro/wc.dat"));
   EXPECT_TRUE(fs::is_regular_file(kPrefix / "share/man/man6/pickadoro.6.gz") ||
               fs::is_regular_file(kPrefix / "share/man/man6/pickadoro.6"));
-  EXPECT_NE(ReadFile(kPrefix / "share/doc/pickadoro/copyright").find("License: Expat"),
+  EXPECT_NE(ReadAll(kPrefix / "share/doc/pickadoro/copyright").find("License: Expat"),
             std::string::npos);
 }
 
@@ -320,7 +315,7 @@ fs::path Package() { return fs::path(PACKAGE_DIR) / "first.deb"; }
 TEST(DebianPackage, IsTheSameByteForByteFromTwoFolders) {
   ASSERT_TRUE(fs::is_regular_file(Package()));
   fs::path second = fs::path(PACKAGE_DIR) / "second.deb";
-  if (ReadFile(Package()) != ReadFile(second)) {
+  if (ReadAll(Package()) != ReadAll(second)) {
     // Which member differs, and for the program where: its build ID, or the files' times.
     ADD_FAILURE() << RunProgram({"cmp", Package().string(), second.string()}).out
                   << RunProgram({"dpkg-deb", "--contents", Package().string()}).out

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_platform.h"
+#include "support/files.h"
 #include "support/pictures.h"
 
 namespace pickadoro {
@@ -122,7 +123,7 @@ TEST(MainMenu, LowerCaseQOrEnterOnExitEndTheProgramOnABlackScreen) {
 TEST(MainMenu, TheFirstEntryShowsTheRulesThenTheChartAndComesBackToAFreshMenu) {
   FakePlatform platform;
   Console console(platform);
-  console.SetFileSearchPath({"../../data"});
+  platform.PutFile("wc.dat", testing::ReadAll("../../data/wc.dat"));
   platform.PressKeys({keys::kDown, keys::kUp, keys::kEnter});
   platform.PressKey("x", 10);          // leaves the rules page
   platform.PressKey(keys::kEsc, 20);   // leaves the chart

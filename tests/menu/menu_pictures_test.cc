@@ -7,8 +7,8 @@
 
 #include "menu/main_menu.h"
 #include "support/fake_platform.h"
+#include "support/files.h"
 #include "support/pictures.h"
-#include "support/temp_folder.h"
 
 namespace pickadoro {
 namespace {
@@ -18,7 +18,6 @@ using testing::MatchesPicture;
 using testing::OutOfScript;
 using testing::PictureRows;
 using testing::QuotedLines;
-using testing::TempFolder;
 
 // Chart line k of the fixture: its number, then letters to the 53rd character.
 std::string ChartLine(int k) {
@@ -34,8 +33,7 @@ struct Menu {
     lines.reserve(static_cast<std::size_t>(chart_lines) + 1);
     for (int k = 0; k < chart_lines; ++k) lines.push_back(ChartLine(k));
     if (chart_lines < 120) lines.push_back("short");
-    folder.Write("wc.dat", QuotedLines(lines));
-    console.SetFileSearchPath({folder.folder()});
+    platform.PutFile("wc.dat", QuotedLines(lines));
   }
   const ScreenBuffer& Run(const std::vector<std::string>& keys) {
     platform.PressKeys(keys);
@@ -43,7 +41,6 @@ struct Menu {
     EXPECT_EQ(platform.keys_left(), 0u);
     return platform.last_presented();
   }
-  TempFolder folder;
   FakePlatform platform;
   Console console{platform};
 };

@@ -19,6 +19,7 @@
 #include "game/stages.h"
 #include "screen/board.h"
 #include "support/fake_platform.h"
+#include "support/files.h"
 
 #ifndef PICKADORO_SOAK_ROUNDS
 #define PICKADORO_SOAK_ROUNDS 100000
@@ -174,7 +175,7 @@ TEST(Soak, EveryRoundKeepsTheBankrollTheDrawAndTheWinRight) {
   platform.set_budget(1e15);
   platform.set_entropy(kSeed);
   Console console(platform);
-  console.SetFileSearchPath({PICKADORO_CHART_FOLDER});
+  platform.PutFile("wc.dat", ReadAll(PICKADORO_CHART_FOLDER "/wc.dat"));
   Player player(platform);
 
   GameValues values;

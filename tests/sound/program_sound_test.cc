@@ -26,8 +26,8 @@ using testing::SoundingSegments;
 
 TEST(ProgramSound, ARefusedKeyAtTheMenuSoundsTheErrorTone) {
   testing::TempFolder folder;
-  const std::string wav_path = folder.path() + "/out.wav";
-  const std::string config = folder.path() + "/asound.conf";
+  const std::string wav_path = folder.folder() + "/out.wav";
+  const std::string config = folder.folder() + "/asound.conf";
   std::ofstream(config) << testing::WavSinkConfig(wav_path);
 
   LaunchOptions options;
@@ -82,9 +82,9 @@ bool WaitsForAFifoReader(pid_t pid) { return AudioThreadWaitingForAFifoReader(pi
 
 // An ALSA set-up whose file plugin opens a FIFO that nobody reads: the open never returns.
 std::string StalledDeviceConfig(const testing::TempFolder& folder) {
-  const std::string fifo = folder.path() + "/sound.fifo";
+  const std::string fifo = folder.folder() + "/sound.fifo";
   EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::string config = folder.path() + "/asound.conf";
+  std::string config = folder.folder() + "/asound.conf";
   std::ofstream(config) << "pcm.null { type null }\n"
                         << "pcm.!default { type file slave.pcm null file \"" << fifo
                         << "\" format raw }\n";

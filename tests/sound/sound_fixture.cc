@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -22,18 +21,6 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
-}
-
-TempFolder::TempFolder() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "pickadoro-sound-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
@@ -88,8 +75,8 @@ std::string WavSinkConfig(const std::string& wav_path) {
   return config;
 }
 
-WavSinkTest::WavSinkTest() : wav_path_(folder_.path() + "/out.wav") {
-  std::string config = folder_.path() + "/asound.conf";
+WavSinkTest::WavSinkTest() : wav_path_(folder_.folder() + "/out.wav") {
+  std::string config = folder_.folder() + "/asound.conf";
   std::ofstream(config) << WavSinkConfig(wav_path_);
   env_.emplace("ALSA_CONFIG_PATH", config);
 }

@@ -9,23 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace pickadoro::testing {
 
 // Polls until done() holds or the bound passes; whether it holds. For the whole
 // program in real time only: the speaker's own tests run on a virtual clock.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound);
-
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Sets an environment variable for the scope, restoring the old value.
 class ScopedEnv {

@@ -3,7 +3,9 @@
 #include "terminal/sound/speaker.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -173,7 +175,7 @@ class SpeakerBackOff : public ::testing::TestWithParam<Recovery> {};
 
 TEST_P(SpeakerBackOff, TriesAFailedDeviceAgainAfterLongerAndLongerPauses) {
   testing::TempFolder folder;
-  const std::string config = folder.path() + "/asound.conf";
+  const std::string config = folder.folder() + "/asound.conf";
   std::ofstream(config) << "pcm.!default { type hw card 7 }\n";
   testing::ScopedEnv env("ALSA_CONFIG_PATH", config);
   auto clock = std::make_shared<VirtualClock>();
@@ -190,7 +192,7 @@ TEST_P(SpeakerBackOff, TriesAFailedDeviceAgainAfterLongerAndLongerPauses) {
     if (std::abs(t - begin - GetParam().fixed) < step / 2) {
       // A new file, as ALSA notices a changed configuration by its inode and
       // its time in whole seconds.
-      std::ofstream(config + ".new") << testing::WavSinkConfig(folder.path() + "/out.wav");
+      std::ofstream(config + ".new") << testing::WavSinkConfig(folder.folder() + "/out.wav");
       std::filesystem::rename(config + ".new", config);
     }
     speaker->PlayTone(t, 440, 0.01);
@@ -223,7 +225,7 @@ class SpeakerWithoutAlsa : public ::testing::TestWithParam<Unusable> {};
 
 TEST_P(SpeakerWithoutAlsa, StaysSilentAndPrintsNothing) {
   testing::TempFolder folder;
-  std::string config = folder.path() + "/asound.conf";
+  std::string config = folder.folder() + "/asound.conf";
   switch (GetParam().kind) {
     case Unusable::Kind::kText:
       std::ofstream(config) << GetParam().config;
@@ -238,7 +240,7 @@ TEST_P(SpeakerWithoutAlsa, StaysSilentAndPrintsNothing) {
       break;
   }
   testing::ScopedEnv env("ALSA_CONFIG_PATH", config);
-  testing::CapturedOutput captured(folder.path() + "/printed");
+  testing::CapturedOutput captured(folder.folder() + "/printed");
   {
     auto clock = std::make_shared<VirtualClock>();
     std::optional<Speaker> speaker(std::in_place, clock, GetParam().library);
@@ -269,6 +271,86 @@ INSTANTIATE_TEST_SUITE_P(
                       Unusable{"ConfigIsAFifo", Unusable::Kind::kFifo},
                       Unusable{"NoLibrary", Unusable::Kind::kText, "", "libasound-absent.so.2"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// What a sound set-up prints, by the library's own hand or a command it starts,
+// reaches no terminal: here ALSA's file plugin writes the samples to standard
+// output, or to a command that copies them there.
+struct PrintingSetUp {
+  const char* name;
+  const char* file;  // the file plugin's output
+};
+void PrintTo(const PrintingSetUp& setup, std::ostream* out) { *out << setup.name; }
+
+class SpeakerOnAPrintingSetUp : public ::testing::TestWithParam<PrintingSetUp> {};
+
+TEST_P(SpeakerOnAPrintingSetUp, PrintsNothing) {
+  testing::TempFolder folder;
+  const std::string config = std::string(folder.path()) + "/asound.conf";
+  std::ofstream(config) << "pcm.null { type null }\n"
+                        << "pcm.!default { type file slave.pcm null file " << GetParam().file
+                        << " format raw }\n";
+  testing::ScopedEnv env("ALSA_CONFIG_PATH", config);
+  testing::CapturedOutput captured(std::string(folder.path()) + "/printed");
+  {
+    auto clock = std::make_shared<VirtualClock>();
+    std::optional<Speaker> speaker(std::in_place, clock);
+    const double begin = clock->Now();
+    speaker->PlayTone(begin, 440, 0.2);
+    EXPECT_TRUE(clock->AdvanceTo(begin + 0.3));
+    EXPECT_TRUE(speaker->available());
+    clock->RunAlongside([&] { speaker.reset(); }, kBothThreads);
+  }
+  EXPECT_EQ(captured.Finish().size(), 0u) << "bytes printed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SpeakerOnAPrintingSetUp,
+                         ::testing::Values(PrintingSetUp{"ByTheLibrary", "1"},
+                                           PrintingSetUp{"ByACommandItStarts", "\"|cat\""}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+class SpeakerOnAFaultyLibrary : public testing::WavSinkTest {};
+
+#ifdef PICKADORO_ALSA_TAKES_NOTHING
+TEST_F(SpeakerOnAFaultyLibrary, ADeviceThatTakesNothingHasFailed) {
+  auto clock = std::make_shared<VirtualClock>();
+  std::optional<Speaker> speaker(std::in_place, clock, PICKADORO_ALSA_TAKES_NOTHING);
+  const double begin = clock->Now();
+  speaker->PlayTone(begin, 440, 3.0);
+  ASSERT_TRUE(clock->AdvanceTo(begin + 0.5));
+  EXPECT_EQ(speaker->output(), SpeakerOutput::kOpen);
+  // A second without a frame taken, as for a device that stays full: closed,
+  // and silent until the next try after a pause.
+  ASSERT_TRUE(clock->AdvanceTo(begin + 1.5));
+  EXPECT_EQ(speaker->output(), SpeakerOutput::kFailed);
+  EXPECT_EQ(speaker->device(), SpeakerDevice::kClosed);
+  clock->RunAlongside([&] { speaker.reset(); }, kBothThreads);
+}
+#endif
+
+#ifdef PICKADORO_ALSA_DEEP_OPEN
+constexpr int kHandled = 42;
+extern "C" void ExitHandled(int /*signal*/) { _exit(kHandled); }
+
+TEST_F(SpeakerOnAFaultyLibrary, AStackOverflowInTheLibraryStillRunsTheCrashHandler) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // A handler as the program's: on the alternate stack, the only one
+        // left to a thread whose stack has overflowed.
+        struct sigaction action {};
+        action.sa_handler = ExitHandled;
+        action.sa_flags = SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGSEGV, &action, nullptr);
+        auto clock = MonotonicSpeakerClock();
+        Speaker speaker(clock, PICKADORO_ALSA_DEEP_OPEN);
+        speaker.PlayTone(clock->Now(), 440, 0.1);
+        sleep(30);
+        _exit(1);
+      },
+      ::testing::ExitedWithCode(kHandled), "");
+}
+#endif
 
 }  // namespace
 }  // namespace pickadoro

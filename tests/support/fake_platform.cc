@@ -3,13 +3,10 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
+#include <utility>
 
 namespace pickadoro::testing {
-namespace {
-
-constexpr double kClockStep = 0.01;
-
-}  // namespace
 
 FakePlatform::FakePlatform(LocalTime start, std::uint64_t entropy)
     : start_(start), entropy_(entropy) {}
@@ -22,6 +19,31 @@ void FakePlatform::set_entropy(std::uint64_t seed) {
 std::uint64_t FakePlatform::Entropy() {
   entropy_read_ = true;
   return entropy_;
+}
+
+void FakePlatform::PutFile(const std::string& name, std::string bytes, FileProblem cut_short) {
+  files_[name] = FakeFile{std::move(bytes), FileProblem::kNone, cut_short};
+}
+
+void FakePlatform::PutFileProblem(const std::string& name, FileProblem problem) {
+  files_[name] = FakeFile{{}, problem, FileProblem::kNone};
+}
+
+OpenedFile FakePlatform::OpenFile(std::string_view name) {
+  ++files_opened_;
+  OpenedFile file;
+  file.folders = folders_;
+  auto found = files_.find(name);
+  if (found == files_.end()) {
+    file.problem = FileProblem::kNotFound;
+    return file;
+  }
+  file.path = (folders_.empty() ? std::string(".") : folders_.front()) + "/" + std::string(name);
+  file.problem = found->second.problem;
+  if (file.problem == FileProblem::kNone) {
+    file.bytes = std::make_unique<BytesInMemory>(found->second.bytes, found->second.cut_short);
+  }
+  return file;
 }
 
 void FakePlatform::PressKey(std::string key, double at) {

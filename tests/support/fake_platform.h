@@ -1,10 +1,15 @@
-// A platform for tests: scripted keys, a virtual clock, recorded tones, no terminal.
+// A platform for tests: scripted keys, a virtual clock, recorded tones, files in memory, no
+// terminal.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/platform.h"
@@ -48,6 +53,17 @@ class FakePlatform : public Platform {
   // Only before a Console has read it: a later seed would change nothing.
   void set_entropy(std::uint64_t seed);
 
+  // Files, served from memory. OpenFile finds a file put under its name in the
+  // first of the folders, and hands over its bytes; then it ends as cut_short
+  // says (kTooLarge, kReadError), or at its own end.
+  void PutFile(const std::string& name, std::string bytes,
+               FileProblem cut_short = FileProblem::kNone);
+  // Opening the name meets the problem (kNotReadable, kTooManyLinks, ...) in the first folder.
+  void PutFileProblem(const std::string& name, FileProblem problem);
+  // What a failure names as looked in; "." unless set.
+  void set_folders(std::vector<std::string> folders) { folders_ = std::move(folders); }
+  int files_opened() const { return files_opened_; }
+
   const std::vector<ToneRecord>& tones() const { return tones_; }
   // Frequencies of the tones that start in [from, to).
   std::vector<double> FrequenciesBetween(double from, double to) const;
@@ -67,10 +83,16 @@ class FakePlatform : public Platform {
   void PlayTone(double start, double frequency, double sounding) override;
   void StopSound() override { sound_stopped_ = true; }
   std::uint64_t Entropy() override;
+  OpenedFile OpenFile(std::string_view name) override;
 
   const ScreenBuffer& last_presented() const { return presented_; }
 
  private:
+  struct FakeFile {
+    std::string bytes;
+    FileProblem problem;  // on opening
+    FileProblem cut_short;
+  };
   struct ScriptedKey {
     std::string key;
     double at;
@@ -88,6 +110,9 @@ class FakePlatform : public Platform {
   ScreenBuffer presented_;
   std::int64_t presents_ = 0;
   bool sound_stopped_ = false;
+  std::map<std::string, FakeFile, std::less<>> files_;
+  std::vector<std::string> folders_{"."};
+  int files_opened_ = 0;
 };
 
 }  // namespace pickadoro::testing

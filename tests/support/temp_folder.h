@@ -5,9 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace pickadoro::testing {
 
@@ -15,7 +15,8 @@ class TempFolder {
  public:
   TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pickadoro-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
   }
   ~TempFolder() {
     std::error_code error;
@@ -25,6 +26,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The path as text, to join names to with "/".
   std::string folder() const { return path_.string(); }
 
   void Write(const std::string& name, std::string_view bytes) const {
@@ -35,12 +37,5 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
-
-// Each line as a quoted item ending in CR LF, as wc.dat is written.
-inline std::string QuotedLines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += "\"" + line + "\"\r\n";
-  return bytes;
-}
 
 }  // namespace pickadoro::testing

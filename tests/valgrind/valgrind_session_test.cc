@@ -12,23 +12,20 @@
 #include <string>
 
 #include "pty_terminal.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace pickadoro::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using pickadoro::testing::ReadAll;
 using pickadoro::testing::TempFolder;
 
 // Valgrind runs the program some tens of times slower.
 constexpr std::chrono::milliseconds kSlow = 60s;
 // What valgrind's exit status is when it found an error or a leak of the kinds checked.
 constexpr int kValgrindFound = 99;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The bytes of one kind in valgrind's leak summary; nothing when the summary lacks it.
 std::optional<long> LostBytes(const std::string& log, const std::string& kind) {

@@ -7,7 +7,10 @@ import { pathToFileURL } from "node:url";
 const modules = process.env.PICKADORO_TEST_MODULES;
 if (!modules) throw new Error("PICKADORO_TEST_MODULES must name the folder with node_modules");
 const require = createRequire(path.join(path.resolve(modules), "node_modules", "index.js"));
-const { chromium } = require("playwright-core");
+const { chromium, devices } = require("playwright-core");
+
+// Playwright's descriptions of phones and tablets ("iPhone 13", "Pixel 7", ...).
+export { devices };
 
 export function chromiumPath() {
   for (const name of ["chromium", "chromium-browser"]) {

@@ -1,10 +1,12 @@
 // Measures the browser edition in headless Chromium and prints a table: the page's size,
 // opening to the complete menu, a key to its painted update, the idle tab's CPU at the
-// menu, and the CPU of all the browser's processes at rest after keys, at "Play Again?"
-// with blinking hits and during a draw, each beside an empty page's in the same run.
+// menu, the CPU of all the browser's processes at rest after keys, at "Play Again?" with
+// blinking hits and during a draw, each beside an empty page's in the same run, and the
+// frames' misaligned joins in each view.
 import { readdirSync, readFileSync, statSync } from "node:fs";
 
 import { gridText, launch, open, readGrid, waitForGrid } from "./browser.mjs";
+import { joinsInAllViews, viewName } from "./joins.mjs";
 
 const kPage = process.env.PICKADORO_PAGE;
 const kOpenings = Number(process.env.PICKADORO_OPENINGS ?? 20);
@@ -308,9 +310,11 @@ const size = statSync(kPage).size;
 const browser = await launch();
 let opening;
 let keys;
+let joins;
 try {
   opening = await openingTimes(browser);
   keys = await keyTimes(browser);
+  joins = await joinsInAllViews(browser, kPage);
 } finally {
   await browser.close();
 }
@@ -346,6 +350,13 @@ try {
       beside(rest.playAgain),
     ],
     [`The same during a draw (${rest.draw.lit} numbers lit meanwhile)`, "at most 2 points more", beside(rest.draw)],
+    ...joins.map(({ view, screens }) => {
+      const total = (key) => screens.reduce((sum, s) => sum + s[key], 0);
+      return [
+        `Misaligned frame joins, ${viewName(view)} (menu, board, result screen)`, "0",
+        `${total("misaligned")} of ${total("joins")}; ${total("gaps")} gap, ${total("strays")} stray pixels`,
+      ];
+    }),
   ];
   console.log("| Figure | Measured | Goal |");
   console.log("|---|---|---|");

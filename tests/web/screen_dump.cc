@@ -10,9 +10,10 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "menu/main_menu.h"
+#include "menu/run_program.h"
 #include "screen/board.h"
 #include "support/fake_platform.h"
+#include "support/files.h"
 
 namespace {
 
@@ -60,14 +61,10 @@ int main(int argc, char** argv) {
   }
   pickadoro::testing::FakePlatform platform;
   for (int i = 1; i < argc; ++i) platform.PressKey(KeyText(argv[i]));
-  pickadoro::Console console(platform);
-  console.SetFileSearchPath({PICKADORO_DATA_FOLDER});
-  try {
-    pickadoro::MainMenu(console);
-  } catch (const pickadoro::testing::OutOfScript&) {
-    // The script has run out and the program waits for the next key: its screen is shown.
-  } catch (const pickadoro::ProgramExit&) {
-  }
+  platform.PutFile("wc.dat", pickadoro::testing::ReadAll(PICKADORO_DATA_FOLDER "/wc.dat"));
+  // Ends when the script has run out and the program waits for the next key (or
+  // at its own end): the screen it showed last is the page's to match.
+  pickadoro::RunProgram(platform);
   PrintScreen(platform.last_presented());
   return 0;
 }

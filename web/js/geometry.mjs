@@ -1,4 +1,4 @@
-// The grid's shape and its fit to the window: the one place its sizes are decided.
+// The grid's shape and its fit to the space it has: the one place its sizes are decided.
 
 export const kRows = 25;
 export const kColumns = 80;
@@ -6,13 +6,14 @@ export const kColumns = 80;
 // The console font's cell: 1233 font units wide and 2384 high.
 export const kCellRatio = 1233 / 2384;
 
-// The largest cells, in whole device pixels, that fit a window of the given CSS size at
-// the given device pixel ratio and keep the font's shape, and the grid's place, centred
-// on a whole device pixel. Sizes and place come back in CSS pixels.
-export function fitGrid(windowWidth, windowHeight, pixelRatio) {
-  const scale = pixelRatio || 1;
-  const width = windowWidth * scale;
-  const height = windowHeight * scale;
+// Cells less high than this, in CSS pixels, are too small to read.
+export const kSmallestCellHeight = 4;
+
+// The largest cells, in whole device pixels, that fit a space of `width` by `height` device
+// pixels and keep the font's shape, and the grid's place in that space, centred on a whole
+// device pixel. The grid is laid out in device pixels and scaled to CSS pixels as a whole,
+// so that every edge between two cells falls between device pixels at any pixel ratio.
+export function fitGrid(width, height) {
   let cellHeight = Math.max(2, Math.floor(Math.min(height / kRows, width / (kColumns * kCellRatio))));
   let cellWidth = Math.max(1, Math.round(cellHeight * kCellRatio));
   // Rounded up, the width may not fit: a row less height, rather than a narrower cell.
@@ -21,9 +22,24 @@ export function fitGrid(windowWidth, windowHeight, pixelRatio) {
     cellWidth = Math.max(1, Math.round(cellHeight * kCellRatio));
   }
   return {
-    cellWidth: cellWidth / scale,
-    cellHeight: cellHeight / scale,
-    left: Math.floor((width - cellWidth * kColumns) / 2) / scale,
-    top: Math.floor((height - cellHeight * kRows) / 2) / scale,
+    cellWidth,
+    cellHeight,
+    left: Math.floor((width - cellWidth * kColumns) / 2),
+    top: Math.floor((height - cellHeight * kRows) / 2),
+  };
+}
+
+// Whether cells of a height in device pixels can be read at a device pixel ratio.
+export function legible(cellHeight, pixelRatio) {
+  return cellHeight >= kSmallestCellHeight * pixelRatio - 1e-9;
+}
+
+// The smallest space, in whole CSS pixels, in which the grid's cells can be read.
+export function smallestSpace(pixelRatio) {
+  const cellHeight = Math.ceil(kSmallestCellHeight * pixelRatio - 1e-9);
+  const cellWidth = Math.max(1, Math.round(cellHeight * kCellRatio));
+  return {
+    width: Math.ceil((cellWidth * kColumns) / pixelRatio - 1e-9),
+    height: Math.ceil((cellHeight * kRows) / pixelRatio - 1e-9),
   };
 }

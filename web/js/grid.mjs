@@ -1,7 +1,7 @@
-// The grid of cells in the document: built once, fitted to the window, and kept as the
-// program presents its screens, touching only the cells that changed.
+// The grid of cells in the document: built once, kept fitted to its box and the window,
+// and kept as the program presents its screens, touching only the cells that changed.
 import { blinkCell, stopBlinking, watchBlinking } from "./blink.mjs";
-import { fitGrid, kColumns, kRows } from "./geometry.mjs";
+import { fitGrid, kColumns, kRows, legible, smallestSpace } from "./geometry.mjs";
 
 const kCells = kRows * kColumns;
 
@@ -36,13 +36,79 @@ export function buildGrid(element, characters) {
   watchBlinking(screen, kColumns);
 }
 
-export function fitToWindow() {
-  const fit = fitGrid(window.innerWidth, window.innerHeight, window.devicePixelRatio);
+// The part of the layout viewport the window shows, in the coordinates of
+// getBoundingClientRect: without the browser's bars and an on-screen keyboard.
+function shownRect() {
+  const view = window.visualViewport;
+  if (!view) return { left: 0, top: 0, right: window.innerWidth, bottom: window.innerHeight };
+  return { left: view.offsetLeft, top: view.offsetTop, right: view.offsetLeft + view.width, bottom: view.offsetTop + view.height };
+}
+
+let notice = null;
+let fitted = "";
+
+// Fits the grid into the part of its box (its parent, the stage) that the window shows,
+// as large as it can be in whole device pixels; where its cells would be too small to
+// read, says so instead.
+export function fitToBox() {
+  const view = window.visualViewport;
+  // A page the reader has pinched larger keeps the grid they magnified.
+  if (view && view.scale > 1.001) return;
+  const ratio = window.devicePixelRatio || 1;
+  const box = screen.parentElement.getBoundingClientRect();
+  const shown = shownRect();
+  // The shown part of the box, in whole device pixels.
+  const left = Math.ceil(Math.max(box.left, shown.left) * ratio);
+  const top = Math.ceil(Math.max(box.top, shown.top) * ratio);
+  const right = Math.floor(Math.min(box.right, shown.right) * ratio);
+  const bottom = Math.floor(Math.min(box.bottom, shown.bottom) * ratio);
+  const fit = fitGrid(Math.max(0, right - left), Math.max(0, bottom - top));
+  const small = !legible(fit.cellHeight, ratio);
+  const state = [ratio, box.left, box.top, left, top, right, bottom, small].join(" ");
+  if (state === fitted) return;
+  fitted = state;
+
   const style = screen.style;
   style.setProperty("--cell-width", fit.cellWidth + "px");
   style.setProperty("--cell-height", fit.cellHeight + "px");
-  style.left = fit.left + "px";
-  style.top = fit.top + "px";
+  // Laid out in device pixels from the box's corner, placed on a whole device pixel.
+  const x = left + fit.left - box.left * ratio;
+  const y = top + fit.top - box.top * ratio;
+  style.transform = `scale(${1 / ratio}) translate(${x}px, ${y}px)`;
+  style.visibility = small ? "hidden" : "";
+  notice.hidden = !small;
+  if (small) {
+    const need = smallestSpace(ratio);
+    const width = Math.round((right - left) / ratio);
+    const height = Math.round((bottom - top) / ratio);
+    notice.textContent = `The window is too small.\nPickadoro needs at least ${need.width}x${need.height}.\nThis one is ${width}x${height}.`;
+  } else if (document.activeElement === document.body) {
+    screen.focus({ preventScroll: true });
+  }
+}
+
+// Keeps the grid fitted: when the window's size or pixel ratio changes (a zoom, a turn of
+// the phone), when the browser's bars or an on-screen keyboard come and go, and when the
+// grid's box changes (the page's furniture beside it).
+export function keepFitted() {
+  notice = document.createElement("p");
+  notice.id = "too-small";
+  notice.setAttribute("role", "status");
+  notice.hidden = true;
+  screen.parentElement.appendChild(notice);
+  fitToBox();
+  window.addEventListener("resize", fitToBox);
+  window.visualViewport?.addEventListener("resize", fitToBox);
+  if (window.ResizeObserver) new ResizeObserver(fitToBox).observe(screen.parentElement);
+  // A pixel ratio of its own, as when the window moves to another screen.
+  const watchRatio = () => {
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
+    query.addEventListener("change", () => {
+      fitToBox();
+      watchRatio();
+    }, { once: true });
+  };
+  if (window.matchMedia) watchRatio();
 }
 
 // Shows count cells of three bytes each (code, colour, background) from heap[cells].

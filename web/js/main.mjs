@@ -9,10 +9,14 @@
 // below and is called from web/web_platform.cc as Module.page.name.
 import { startAudio, playTone, stopSound } from "./audio.mjs";
 import { addCounters, countersWanted } from "./counters.mjs";
-import { watchForFailures } from "./failure.mjs";
-import { buildGrid, fitToWindow, present } from "./grid.mjs";
+import { noteFailuresOf, programStarted, watchForFailures } from "./failure.mjs";
+import { isGameKey, setUpFocus } from "./focus.mjs";
+import { setUpFurniture, whenSoundOn } from "./furniture.mjs";
+import { buildGrid, keepFitted, present } from "./grid.mjs";
 import { codesOfCharacters, keyBytes, keyName, parseKeyTable } from "./keys.mjs";
+import { buildPad, watchTaps } from "./pad.mjs";
 import { keyWaiting, queueKey, readKey, sleep, waitForKey } from "./waits.mjs";
+import { keysToChoose, readScreen, startWords } from "./words.mjs";
 
 // The program starts the page with its 256 glyphs (code points, from heap[glyphIndex])
 // and its key table (see parseKeyTable).
@@ -21,11 +25,25 @@ function start(heap, glyphIndex, keyTable) {
   for (let code = 0; code < 256; ++code) glyphs.push(String.fromCodePoint(heap[glyphIndex + code]));
   const table = parseKeyTable(keyTable);
   const codes = codesOfCharacters(glyphs);
-  buildGrid(document.getElementById("screen"), glyphs);
-  fitToWindow();
-  // A zoom changes the device pixel ratio and fires this too.
-  window.addEventListener("resize", fitToWindow);
+  programStarted();
+  // Fitted before its cells are laid out: measuring the grid's box lays the page out,
+  // which is quick without them.
+  const screen = document.getElementById("screen");
+  screen.hidden = true;
+  buildGrid(screen, glyphs);
+  keepFitted();
+  screen.hidden = false;
+  startWords(document.getElementById("said"), document.getElementById("state"), glyphs);
+  // The key pad's keys, and taps on the grid, go the keyboard's way.
+  const sendKey = (name) => {
+    const bytes = keyBytes(name, table, codes);
+    startAudio();
+    if (bytes !== null) queueKey(bytes);
+  };
+  buildPad(document.getElementById("moves"), document.getElementById("digits"), sendKey);
+  watchTaps(document.getElementById("stage"), screen, keysToChoose, sendKey);
   window.addEventListener("keydown", (event) => {
+    if (!isGameKey(event)) return;
     const bytes = keyBytes(keyName(event), table, codes);
     // Browsers let a page start its audio only from a user's gesture.
     startAudio();
@@ -37,10 +55,27 @@ function start(heap, glyphIndex, keyTable) {
 }
 
 // What the program calls (web/web_platform.cc), looked up at each call.
-const page = { start, present, keyWaiting, readKey, waitForKey, sleep, playTone, stopSound };
+const page = {
+  start,
+  present(heap, cells, count) {
+    present(heap, cells, count);
+    readScreen(heap, cells, count);
+  },
+  keyWaiting,
+  readKey,
+  waitForKey,
+  sleep,
+  playTone: whenSoundOn(playTone),
+  stopSound,
+};
 if (countersWanted(location.search)) addCounters(page);
+noteFailuresOf(page);
 
-document.getElementById("screen").focus();
+setUpFurniture((shown) => {
+  document.body.classList.toggle("with-pad", shown);
+  for (const id of ["moves", "digits"]) document.getElementById(id).hidden = !shown;
+}, stopSound);
+setUpFocus(document.getElementById("stage"), document.getElementById("leave"), document.getElementById("bar"));
 const module = { print() {}, printErr() {}, page };
 watchForFailures(module);
 globalThis.Module = module;

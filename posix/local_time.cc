@@ -1,5 +1,5 @@
-// The system's real-time clock as the LocalTime the platforms hand the console.
-#include "console/local_time.h"
+// The system's real-time clock as the LocalTime the real platforms hand the console.
+#include "posix/local_time.h"
 
 namespace pickadoro {
 

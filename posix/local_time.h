@@ -1,4 +1,4 @@
-// The system's real-time clock as the LocalTime the platforms hand the console.
+// The system's real-time clock as the LocalTime the real platforms hand the console.
 #pragma once
 
 #include <ctime>

@@ -1,0 +1,265 @@
+// Hostile surroundings of the program's output, through the real program: a terminal that stops
+// taking output, giant and unknown sizes, meta mode, signals ignored by the parent, terminal
+// descriptions and stacks it cannot use. Each case ends within a bounded wait, with its exit
+// status, and the terminal is looked at afterwards.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "program_screens.h"
+#include "pty_terminal.h"
+#include "support/temp_folder.h"
+#include "terminal/curses_session.h"
+
+namespace pickadoro::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using pickadoro::testing::TempFolder;
+
+// Modes, screen, cursor and keypad as the shell had them.
+void ExpectTerminalGivenBack(PtyTerminal& terminal) {
+  EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
+  EXPECT_FALSE(terminal.alternate_screen());
+  EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1b[A") << "the keypad left in its application mode";
+}
+
+// The program's CPU time over half a second of waiting: a program that spins takes all of it.
+std::chrono::milliseconds CpuWhileWaiting(const PtyTerminal& terminal) {
+  const auto before = terminal.CpuTime();
+  std::this_thread::sleep_for(500ms);
+  return terminal.CpuTime() - before;
+}
+
+// The program started through a shell line ("$0" is the program), as a user's shell would.
+LaunchOptions ThroughShell(const std::string& line) {
+  LaunchOptions options = Program();
+  options.arguments = {"-c", line, options.program};
+  options.program = "/bin/sh";
+  return options;
+}
+
+// Compiles a terminal description into the folder, as a user's ~/.terminfo holds one.
+void CompileDescription(const TempFolder& folder, const std::string& source) {
+  folder.Write("entry.src", source);
+  const std::string command = "tic -x -o '" + (folder.path() / "terminfo").string() + "' '" +
+                              (folder.path() / "entry.src").string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "tic failed for " << source;
+}
+
+enum class Stall {
+  kUnread,     // the terminal stops reading: its queue fills and stays full
+  kSuspended,  // output suspended from outside, tcflow(TCOOFF): no byte gets through
+};
+
+struct StalledCase {
+  std::string name;
+  Stall stall;
+  bool nonblocking;  // the parent left the terminal's open file O_NONBLOCK
+  std::function<void(PtyTerminal&)> leave;
+  int status;
+};
+
+void PrintTo(const StalledCase& c, std::ostream* out) { *out << c.name; }
+
+void Quit(PtyTerminal& terminal) { terminal.Send("q"); }
+void ChooseExit(PtyTerminal& terminal) {
+  for (int i = 0; i < 3; ++i) terminal.SendKey(VTERM_KEY_DOWN);
+  terminal.SendKey(VTERM_KEY_ENTER);
+}
+std::function<void(PtyTerminal&)> BySignal(int signal) {
+  return [signal](PtyTerminal& terminal) { terminal.Signal(signal); };
+}
+
+std::vector<StalledCase> StalledCases() {
+  return {
+      {"QuitWhileUnread", Stall::kUnread, false, Quit, 0},
+      {"QuitWhileUnreadNonBlocking", Stall::kUnread, true, Quit, 0},
+      {"SigtermWhileUnread", Stall::kUnread, false, BySignal(SIGTERM), 128 + SIGTERM},
+      {"SigtermWhileUnreadNonBlocking", Stall::kUnread, true, BySignal(SIGTERM), 128 + SIGTERM},
+      // The restore a signal handler writes, as for a crash.
+      {"Sigusr1WhileUnreadNonBlocking", Stall::kUnread, true, BySignal(SIGUSR1), 256 + SIGUSR1},
+      {"ExitEntryWhileSuspended", Stall::kSuspended, false, ChooseExit, 0},
+      {"SigintWhileSuspended", Stall::kSuspended, false, BySignal(SIGINT), 128 + SIGINT},
+      {"SighupWhileSuspendedNonBlocking", Stall::kSuspended, true, BySignal(SIGHUP), 128 + SIGHUP},
+      {"SigquitWhileSuspended", Stall::kSuspended, false, BySignal(SIGQUIT), 128 + SIGQUIT},
+  };
+}
+
+class StalledOutputTest : public ::testing::TestWithParam<StalledCase> {};
+
+TEST_P(StalledOutputTest, EveryWayOutEndsTheProgramWithoutSpinningMeanwhile) {
+  const StalledCase& c = GetParam();
+  LaunchOptions options = Program();
+  options.nonblocking = c.nonblocking;
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+
+  terminal.StopReading();
+  if (c.stall == Stall::kSuspended) terminal.StopOutput();
+  // Whole repaints, a terminal's queue full many times over.
+  for (int i = 0; i < 64; ++i) {
+    terminal.Resize(25, 80 + i % 2);
+    std::this_thread::sleep_for(5ms);
+  }
+  terminal.Resize(25, 80);
+  EXPECT_LE(CpuWhileWaiting(terminal), 50ms) << "CPU while the terminal takes no output";
+
+  c.leave(terminal);
+  EXPECT_EQ(terminal.WaitExit(), c.status) << "still running while its output is stalled";
+  if (c.stall == Stall::kSuspended) {
+    terminal.StartOutput();
+    EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
+  } else {
+    // The restore waited in the terminal's queue: read to the end of the output.
+    terminal.ResumeReading();
+    terminal.WaitFor([] { return false; });
+    ExpectTerminalGivenBack(terminal);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, StalledOutputTest, ::testing::ValuesIn(StalledCases()),
+                         [](const ::testing::TestParamInfo<StalledCase>& param) {
+                           return param.param.name;
+                         });
+
+TEST(HostileOutput, AGiantTerminalShowsTheScreenInTheMiddleOfThePartCursesTakes) {
+  LaunchOptions options = Program();
+  options.reported_rows = 10000;
+  options.reported_columns = 10000;
+  // The emulator holds only what the program can address.
+  options.rows = kMaxCursesLines;
+  options.columns = kMaxCursesColumns;
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(MenuShows(terminal, 1, (kMaxCursesLines - 25) / 2, (kMaxCursesColumns - 80) / 2))
+      << "no menu in the middle of " << kMaxCursesLines << "x" << kMaxCursesColumns;
+  EXPECT_LE(CpuWhileWaiting(terminal), 50ms);
+  terminal.Signal(SIGTERM);
+  EXPECT_EQ(terminal.WaitExit(), 128 + SIGTERM);
+  ExpectTerminalGivenBack(terminal);
+}
+
+TEST(HostileOutput, AnUnknownSizeIs80x25WhateverTheDescriptionSays) {
+  TempFolder folder;
+  CompileDescription(folder,
+                     "huge|xterm claiming a huge screen,\n"
+                     "\tlines#32767, cols#32767, use=xterm-256color,\n");
+  LaunchOptions options = Program();
+  options.reported_rows = 0;
+  options.reported_columns = 0;
+  options.environment = {
+      {"TERM", "huge"}, {"TERMINFO", (folder.path() / "terminfo").string()}, {"LANG", "C.UTF-8"}};
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.SendKey(VTERM_KEY_DOWN);  // keys count: the screen is seen
+  ASSERT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+  ExpectTerminalGivenBack(terminal);
+}
+
+TEST(HostileOutput, TheTerminalsMetaModeIsLeftAsItWas) {
+  PtyTerminal terminal(Program());
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+  // xterm's meta mode (smm) changes what Alt sends for every program after this one.
+  EXPECT_EQ(terminal.output().find("\x1b[?1034h"), std::string::npos);
+}
+
+TEST(HostileOutput, SignalsIgnoredByTheParentStayIgnored) {
+  PtyTerminal terminal(ThroughShell("trap '' INT QUIT TERM HUP; exec \"$0\""));
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) terminal.Signal(signal);
+  terminal.Send("\x03");  // Ctrl-C
+  terminal.SendKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+  ExpectTerminalGivenBack(terminal);
+}
+
+struct Refusal {
+  std::string name;
+  // Prepares the folder and says how the program starts.
+  std::function<LaunchOptions(const TempFolder&)> launch;
+  // How the one line on the shell's screen begins.
+  std::function<std::string(const TempFolder&)> message;
+};
+
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
+
+std::function<std::string(const TempFolder&)> Says(const std::string& message) {
+  return [message](const TempFolder& /*folder*/) { return message; };
+}
+
+LaunchOptions WithDescriptions(const TempFolder& folder, const std::string& term) {
+  LaunchOptions options = Program();
+  options.environment = {
+      {"TERM", term}, {"TERMINFO", (folder.path() / "terminfo").string()}, {"LANG", "C.UTF-8"}};
+  return options;
+}
+
+std::vector<Refusal> Refusals() {
+  return {
+      {"HardcopyTerminal",
+       [](const TempFolder& folder) {
+         CompileDescription(folder,
+                            "tty33|a printing terminal,\n"
+                            "\tcols#72, hc, os, bel=^G, cr=\\r, cud1=\\n, ind=\\n,\n");
+         LaunchOptions options = WithDescriptions(folder, "tty33");
+         // Curses keeps what it read of a description it refuses, for good.
+         options.environment.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
+         return options;
+       },
+       Says("pickadoro: the terminal type \"tty33\" is a hardcopy terminal")},
+      // Curses would wait for the pipe's writer for ever.
+      {"DescriptionIsAPipe",
+       [](const TempFolder& folder) {
+         fs::create_directories(folder.path() / "terminfo" / "x");
+         mkfifo((folder.path() / "terminfo" / "x" / "xterm-256color").c_str(), 0600);
+         return WithDescriptions(folder, "xterm-256color");
+       },
+       [](const TempFolder& folder) {
+         return "pickadoro: the description of the terminal type \"xterm-256color\", " +
+                (folder.path() / "terminfo" / "x" / "xterm-256color").string();
+       }},
+      {"StackTooSmall",
+       [](const TempFolder& /*folder*/) { return ThroughShell("ulimit -s 128; exec \"$0\""); },
+       Says("pickadoro: the stack size limit of 128 KiB (ulimit -s) is too small")},
+  };
+}
+
+class RefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusalTest, SaysWhyInOneLineAndEndsWithStatus1) {
+  const Refusal& r = GetParam();
+  TempFolder folder;
+  LaunchOptions options = r.launch(folder);
+  options.directory = folder.folder();
+  PtyTerminal terminal(options);
+  EXPECT_EQ(terminal.WaitExit(), 1);
+  // A long line runs on into the next row.
+  const std::string shown = terminal.Row(1) + terminal.Row(2) + terminal.Row(3);
+  EXPECT_EQ(shown.find(r.message(folder)), 0u) << terminal.Dump();
+  ExpectTerminalGivenBack(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::ValuesIn(Refusals()),
+                         [](const ::testing::TestParamInfo<Refusal>& param) {
+                           return param.param.name;
+                         });
+
+}  // namespace
+}  // namespace pickadoro::e2e

@@ -1,0 +1,79 @@
+// The page's buttons around the grid: the key pad shown or hidden, the sound on or off,
+// full screen. Each choice lasts as long as the page: nothing is written or kept.
+
+let soundOn = true;
+
+// play, silent while the sound is switched off.
+export function whenSoundOn(play) {
+  return (...args) => {
+    if (soundOn) play(...args);
+  };
+}
+
+function setPressed(button, pressed) {
+  button.setAttribute("aria-pressed", pressed ? "true" : "false");
+}
+
+// The key pad is shown where the main pointer is a finger, hidden beside a mouse, until
+// the player asks otherwise with its button; showPad(shown) shows or hides it.
+function setUpPadButton(button, showPad) {
+  const touch = window.matchMedia("(pointer: coarse)");
+  let chosen = null;
+  const apply = () => {
+    const shown = chosen ?? touch.matches;
+    setPressed(button, shown);
+    showPad(shown);
+  };
+  touch.addEventListener("change", apply);
+  button.addEventListener("click", () => {
+    chosen = button.getAttribute("aria-pressed") !== "true";
+    apply();
+  });
+  apply();
+}
+
+function setUpSoundButton(button, silence) {
+  setPressed(button, soundOn);
+  button.addEventListener("click", () => {
+    soundOn = !soundOn;
+    setPressed(button, soundOn);
+    if (!soundOn) silence();
+  });
+}
+
+// Shown only where the browser lets a page go full screen (not on every phone).
+function setUpFullscreenButton(button) {
+  const root = document.documentElement;
+  const request = root.requestFullscreen ?? root.webkitRequestFullscreen;
+  const exit = document.exitFullscreen ?? document.webkitExitFullscreen;
+  const enabled = document.fullscreenEnabled ?? document.webkitFullscreenEnabled;
+  if (!enabled || !request || !exit) return;
+  const current = () => document.fullscreenElement ?? document.webkitFullscreenElement ?? null;
+  const label = () => {
+    button.textContent = current() ? "Leave full screen" : "Full screen";
+  };
+  button.addEventListener("click", () => {
+    try {
+      const done = current() ? exit.call(document) : request.call(root);
+      if (done && done.catch) done.catch(() => {});
+    } catch {
+      // refused: the page stays as it is
+    }
+  });
+  document.addEventListener("fullscreenchange", label);
+  document.addEventListener("webkitfullscreenchange", label);
+  label();
+  button.hidden = false;
+}
+
+// The buttons by id: "pad-button", "sound-button", "fullscreen-button"; showPad(shown)
+// shows or hides the key pad, silence() stops what sounds.
+export function setUpFurniture(showPad, silence) {
+  setUpPadButton(document.getElementById("pad-button"), showPad);
+  setUpSoundButton(document.getElementById("sound-button"), silence);
+  setUpFullscreenButton(document.getElementById("fullscreen-button"));
+  for (const button of document.querySelectorAll(".bar button")) {
+    // A click keeps the keyboard with the game; the keyboard reaches these by the link.
+    button.addEventListener("mousedown", (event) => event.preventDefault());
+  }
+}
