@@ -1,15 +1,19 @@
 // Measures the browser edition in headless Chromium and prints a table: the page's size,
-// opening to the complete menu, a key to its painted update, the idle tab's CPU at the menu,
-// and the frames' misaligned joins in each view.
+// opening to the complete menu, a key to its painted update, the idle tab's CPU at the
+// menu, the CPU of all the browser's processes at rest after keys, at "Play Again?" with
+// blinking hits and during a draw, each beside an empty page's in the same run, and the
+// frames' misaligned joins in each view.
 import { readdirSync, readFileSync, statSync } from "node:fs";
 
-import { launch, open } from "./browser.mjs";
+import { gridText, launch, open, readGrid, waitForGrid } from "./browser.mjs";
 import { joinsInAllViews, viewName } from "./joins.mjs";
 
 const kPage = process.env.PICKADORO_PAGE;
 const kOpenings = Number(process.env.PICKADORO_OPENINGS ?? 20);
 const kMoves = Number(process.env.PICKADORO_MOVES ?? 100);
 const kIdleSeconds = Number(process.env.PICKADORO_IDLE_SECONDS ?? 10);
+// How many of the picks the draw hits at "Play Again?".
+const kBlinkingHits = 11;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -116,6 +120,192 @@ async function idleCpu(url) {
   }
 }
 
+// Every process of a browser: its first process and all that descend from it (the
+// zygotes, the GPU process, the renderers, the audio and other services).
+function browserProcesses(root) {
+  const children = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^[0-9]+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch {
+      // the process has ended
+    }
+  }
+  const all = [];
+  const visit = (pid) => {
+    all.push(pid);
+    for (const child of children.get(pid) ?? []) visit(child);
+  };
+  visit(root);
+  return all;
+}
+
+// The CPU of all of a browser's processes over kIdleSeconds, as a share of one core:
+// those that start meanwhile count from their start.
+async function allProcessesCpu(browser) {
+  const system = await browser.newBrowserCDPSession();
+  const { processInfo } = await system.send("SystemInfo.getProcessInfo");
+  const root = processInfo.find((p) => p.type === "browser").id;
+  const before = new Map(browserProcesses(root).map((pid) => [pid, cpuNanoseconds(pid)]));
+  const started = process.hrtime.bigint();
+  await new Promise((resolve) => setTimeout(resolve, kIdleSeconds * 1000));
+  const after = new Map(browserProcesses(root).map((pid) => [pid, cpuNanoseconds(pid)]));
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  let used = 0;
+  // A process that ended meanwhile is missing its last moments; there are none at rest.
+  for (const [pid, ns] of after) used += ns - (before.get(pid) ?? 0);
+  return (100 * used) / 1e9 / seconds;
+}
+
+// The same draw on every opening: before the page's scripts run, its random source is
+// replaced by a fixed sequence and its time of day (which the draw mixes in) stands still.
+function fixedDraw() {
+  let state = 20240611;
+  const next = () => {
+    state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+    return state >>> 24;
+  };
+  Object.defineProperty(crypto, "getRandomValues", {
+    value: (array) => {
+      for (let i = 0; i < array.length; ++i) array[i] = next();
+      return array;
+    },
+  });
+  const noon = Date.UTC(2024, 5, 11, 12);
+  Date.now = () => noon;
+}
+
+const menuShows = (grid) => gridText(grid, 11, 27, 23) === "  Learn to Pickadoro   ";
+const playAgainShows = (grid) => gridText(grid, 2, 3, 11) === "Play Again?" && gridText(grid, 24, 14, 53).trim() !== "";
+
+// The numbers lit on the board: each a run of digits on the board's light grey, as a
+// blinking hit (light red) or a miss (yellow).
+function litNumbers(grid) {
+  const lit = { hits: [], misses: [] };
+  grid.forEach((row) => {
+    let digits = "";
+    let kind = null;
+    row.forEach(([code, fg, bg, blink], c) => {
+      const hit = fg === 12 && blink === 1 && bg === 7;
+      const miss = fg === 14 && blink === 0 && bg === 7;
+      const digit = code >= 48 && code <= 57 && (hit || miss);
+      if (digit) {
+        digits += String.fromCharCode(code);
+        kind = hit ? "hits" : "misses";
+      }
+      if ((!digit || c === row.length - 1) && digits !== "") {
+        lit[kind].push(Number(digits));
+        digits = "";
+      }
+    });
+  });
+  return lit;
+}
+
+// A game of one round from the menu: $5.00 on the given numbers, with the fast draw or not.
+async function playRound(page, numbers, fast) {
+  const keys = ["ArrowDown", "Enter", ...(fast ? ["F"] : []), "ArrowDown", "ArrowDown", "Enter"];
+  for (let i = 1; i < numbers.length; ++i) keys.push("ArrowDown");
+  keys.push("Enter");
+  let at = 1;
+  for (const n of [...numbers].sort((a, b) => a - b)) {
+    const rows = Math.floor((n - 1) / 10) - Math.floor((at - 1) / 10);
+    const columns = ((n - 1) % 10) - ((at - 1) % 10);
+    for (let i = 0; i < Math.abs(rows); ++i) keys.push(rows > 0 ? "ArrowDown" : "ArrowUp");
+    for (let i = 0; i < Math.abs(columns); ++i) keys.push(columns > 0 ? "ArrowRight" : "ArrowLeft");
+    keys.push("Enter");
+    at = n;
+  }
+  for (const key of keys) await page.keyboard.press(key);
+}
+
+// Opens the url in a browser of its own and brings the page to a state (reach, which
+// returns what it found); the browser stays open for measuring.
+async function prepare(url, init, reach) {
+  const browser = await launch();
+  try {
+    const page = await open(browser, url, init);
+    return { browser, page, found: await reach(page) };
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
+}
+
+
+// A browser works on its own for its first half minute or so (with a burst about 30 s
+// after its start); from then on an empty page costs next to nothing.
+const kSettledMs = 40000;
+
+// A page in a state beside an empty page (about:blank), each in a browser of its own,
+// both started together and measured over the same kIdleSeconds once kSettledMs have
+// passed, so that neither the browsers' own work nor whatever else the machine does
+// weighs more on one than on the other. reach(page, settled) brings the page to its
+// state; settled() resolves once the browsers have settled. Returns both shares and
+// the page's grid afterwards.
+async function besideEmpty(init, reach) {
+  const started = Date.now();
+  const settled = () => new Promise((resolve) => setTimeout(resolve, Math.max(0, started + kSettledMs - Date.now())));
+  const [empty, measured] = await Promise.all([
+    prepare("about:blank", null, async () => {}),
+    prepare(kPage, init, (page) => reach(page, settled)),
+  ]);
+  try {
+    await settled();
+    const [emptyCpu, pageCpu] = await Promise.all([allProcessesCpu(empty.browser), allProcessesCpu(measured.browser)]);
+    return { empty: emptyCpu, cpu: pageCpu, found: measured.found, after: await readGrid(measured.page) };
+  } finally {
+    await Promise.all([empty.browser.close(), measured.browser.close()]);
+  }
+}
+
+// All the browser's processes in three states, each beside an empty page: at the menu
+// after keys and their tones; at "Play Again?" with kBlinkingHits hits blinking; during a draw.
+async function restCpu() {
+  const afterKeys = await besideEmpty(null, async (page) => {
+    await waitForGrid(page, menuShows);
+    // Moves, and a refused key for the error tone.
+    for (const key of ["ArrowDown", "ArrowDown", "ArrowUp", "ArrowUp", "x"]) await page.keyboard.press(key);
+  });
+  // The draw the fixed random source gives, read once, for picks that it all hits.
+  const reading = await prepare(kPage, fixedDraw, async (page) => {
+    await waitForGrid(page, menuShows);
+    await playRound(page, [1, 2, 3, 4, 5], true);
+    const { grid } = await waitForGrid(page, playAgainShows, 15000);
+    const { hits, misses } = litNumbers(grid);
+    return [...hits, ...misses];
+  });
+  await reading.browser.close();
+  const picks = reading.found.slice(0, kBlinkingHits);
+  const playAgain = await besideEmpty(fixedDraw, async (page) => {
+    await waitForGrid(page, menuShows);
+    await playRound(page, picks, true);
+    await waitForGrid(page, playAgainShows, 15000);
+  });
+  const draw = await besideEmpty(fixedDraw, async (page, settled) => {
+    await waitForGrid(page, menuShows);
+    await settled();
+    await playRound(page, picks, false);
+    // From the first number lit: the draw lights one a second, 20 in all.
+    await waitForGrid(page, (g) => lit(g) >= 1, 10000);
+    return lit(await readGrid(page));
+  });
+  return {
+    afterKeys,
+    playAgain: { ...playAgain, blinking: litNumbers(playAgain.after).hits.length, shown: playAgainShows(playAgain.after) },
+    draw: { ...draw, lit: lit(draw.after) - draw.found },
+  };
+}
+
+const lit = (grid) => {
+  const { hits, misses } = litNumbers(grid);
+  return hits.length + misses.length;
+};
+
 const size = statSync(kPage).size;
 const browser = await launch();
 let opening;
@@ -131,7 +321,12 @@ try {
 {
   const idle = await idleCpu(kPage);
   const blank = await idleCpu("about:blank");
+  const rest = await restCpu();
   const ms = (x) => `${x.toFixed(1)} ms`;
+  const beside = ({ cpu, empty }) => {
+    const over = cpu - empty;
+    return `${cpu.toFixed(3)} % beside ${empty.toFixed(3)} % (${over < 0 ? "-" : "+"}${Math.abs(over).toFixed(3)})`;
+  };
   const rows = [
     ["Size of pickadoro.html", "under 1 MiB", `${(size / 1024).toFixed(0)} KiB (${size} B)`],
     [`Opening to the complete menu painted, median of ${kOpenings}`, "under 300 ms", ms(median(opening.painted))],
@@ -144,6 +339,17 @@ try {
     ["The same for an empty tab (about:blank), for comparison", "", `${blank.renderer.toFixed(4)} %`],
     ["Main-thread tasks of the tab at the menu, same time", "", `${idle.tasks.toFixed(4)} %`],
     ["Timers started by the waiting program", "0", `${idle.timers}`],
+    [
+      `CPU of all the browser's processes at the menu after keys and their tones, beside an empty page, ${kIdleSeconds} s`,
+      "at most 0.1 point more",
+      beside(rest.afterKeys),
+    ],
+    [
+      `The same at "Play Again?" with ${rest.playAgain.blinking} hits blinking${rest.playAgain.shown ? "" : " (the prompt had gone)"}`,
+      "at most 1 point more",
+      beside(rest.playAgain),
+    ],
+    [`The same during a draw (${rest.draw.lit} numbers lit meanwhile)`, "at most 2 points more", beside(rest.draw)],
     ...joins.map(({ view, screens }) => {
       const total = (key) => screens.reduce((sum, s) => sum + s[key], 0);
       return [

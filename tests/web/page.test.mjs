@@ -48,6 +48,30 @@ async function expectScreen(page, keys) {
   assert.equal(wrong.length, 0, `after ${keys.join(" ") || "no keys"}:\n${wrong.slice(0, 12).join("\n")}`);
 }
 
+// The page's box of columns [col, col + length) of a row (both from 1), for screenshots.
+async function cellBox(page, row, col, length) {
+  return page.evaluate(
+    ([r, c, n]) => {
+      const cells = document.querySelectorAll("#screen .row")[r].children;
+      const first = cells[c].getBoundingClientRect();
+      const last = cells[c + n - 1].getBoundingClientRect();
+      return { x: first.left, y: first.top, width: last.right - first.left, height: first.height };
+    },
+    [row - 1, col - 1, length],
+  );
+}
+
+// How many different pictures of the box the page shows over the given time.
+async function looksOver(page, box, ms) {
+  const seen = new Set();
+  const end = Date.now() + ms;
+  do {
+    seen.add((await page.screenshot({ clip: box })).toString("base64"));
+    await page.waitForTimeout(40);
+  } while (Date.now() < end);
+  return seen.size;
+}
+
 const menuShows = (grid) => gridText(grid, 11, 27, 23) === "  Learn to Pickadoro   ";
 
 let browser;
@@ -85,6 +109,22 @@ describe("the page opened from disk", () => {
     await expectScreen(page, ["Down", "Down", "8", "2", "Down", "Up"]);
   });
 
+  test("takes Shift and Ctrl with the cursor keys as the plain keys, and refuses F2 with the error tone", async () => {
+    const page = await open(browser, kPage);
+    await expectScreen(page, []);
+    await page.keyboard.press("Control+ArrowDown");
+    await expectScreen(page, ["Down"]);
+    await page.keyboard.press("Shift+ArrowDown");
+    await expectScreen(page, ["Down", "Down"]);
+    await page.keyboard.press("Control+Shift+ArrowUp");
+    await expectScreen(page, ["Down", "Down", "Up"]);
+    await page.keyboard.press("F2");
+    await page.waitForFunction(() => Module.page.tones.length >= 2);
+    const frequencies = await page.evaluate(() => Module.page.tones.map((tone) => tone.frequency));
+    assert.deepEqual(frequencies.map(Math.round), [880, 699]);
+    await expectScreen(page, ["Down", "Down", "Up"]);
+  });
+
   test("touches only the cells a present changed", async () => {
     const page = await open(browser, kPage);
     await waitForGrid(page, menuShows);
@@ -116,7 +156,7 @@ describe("the page opened from disk", () => {
     const page = await open(browser, kPage);
     await waitForGrid(page, menuShows);
     // Two presents 0.4 s apart, the second adding a blinking cell beside the first.
-    const starts = await page.evaluate(async () => {
+    await page.evaluate(async () => {
       const cells = new Uint8Array(3 * 25 * 80);
       for (let i = 0; i < 25 * 80; ++i) cells.set([65, 7, 0], 3 * i);
       cells[1] = 16 + 12;
@@ -124,11 +164,10 @@ describe("the page opened from disk", () => {
       await new Promise((resolve) => setTimeout(resolve, 400));
       cells[4] = 16 + 12;
       Module.page.present(cells, 0, 25 * 80);
-      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-      return [...document.querySelectorAll("#screen .k")].map((cell) => cell.getAnimations()[0]?.startTime);
     });
-    assert.equal(starts.length, 2);
-    assert.equal(starts[1], starts[0], "the two cells blink out of step");
+    // Both shown or both hidden, whenever looked at: two looks, where out of step makes four.
+    const looks = await looksOver(page, await cellBox(page, 1, 1, 2), 1200);
+    assert.equal(looks, 2, `the two cells show ${looks} looks`);
   });
 
   test("scales the grid to the window, keeping its shape", async () => {
@@ -221,18 +260,14 @@ describe("the page opened from disk", () => {
     // A hit blinks; where the reader asks for less motion it stands still, underlined.
     if (hits.length > 0) {
       const [row, col] = kBoard[hits[0] - 1];
-      const look = () =>
-        page.evaluate(
-          ([r, c]) => {
-            const cell = document.querySelectorAll("#screen .row")[r].children[c];
-            const style = getComputedStyle(cell);
-            return [style.animationName, style.textDecorationLine];
-          },
-          [row - 1, col],
-        );
-      assert.deepEqual(await look(), ["blink", "none"]);
+      const underline = () =>
+        page.evaluate(([r, c]) => getComputedStyle(document.querySelectorAll("#screen .row")[r].children[c]).textDecorationLine, [row - 1, col]);
+      const box = await cellBox(page, row, col, 4);
+      // Over 0.7 s, more than half a blink period: shown and hidden, or one look only.
+      const look = async () => [(await looksOver(page, box, 700)) > 1, await underline()];
+      assert.deepEqual(await look(), [true, "none"]);
       await page.emulateMedia({ reducedMotion: "reduce" });
-      assert.deepEqual(await look(), ["none", "underline"]);
+      assert.deepEqual(await look(), [false, "underline"]);
     }
   });
 

@@ -1,65 +1,159 @@
 // The tones: the program's tone timeline rendered with Web Audio, when the browser has it.
 // The timeline decides what sounds when; this only renders it, or stays silent.
+//
+// A running audio context costs the browser a share of a core even in silence, so the
+// context is suspended a little after the last tone has ended and resumed when the next
+// tone is asked for.
+
+// Silence this long after the last tone before the context is suspended: the draw's
+// second between two numbers is mostly silence, and costs nothing then. Resuming takes
+// a few milliseconds.
+const kGraceSeconds = 0.1;
+// A tone whose moment the audio clock has passed (the context was still starting, or the
+// output lags) sounds whole, later by at most this much; the tones after it keep their
+// places behind it until the next silence. One held back longer loses its beginning.
+const kMaxCatchUpSeconds = 0.1;
+// The audio clock moves on by render quanta of about 3 ms, at times in the middle of a
+// task: a tone starts at least this far ahead of the clock as read, so that it starts whole.
+const kAheadSeconds = 0.005;
+// A timestamp of the output this far from the context's own clock is stale (as the
+// first one after a resume can be).
+const kStaleStampSeconds = 0.2;
 
 let audio = null;
 let sounding = [];  // the oscillators started and not yet ended
-let starting = [];  // tones asked for while the audio was still starting
+let starting = [];  // tones asked for while the context was not running
+let lastEnd = 0;    // when the last tone rendered ends, on the audio clock
+let quietTimer = null;
+let suspending = false;  // a suspend asked for and not yet done
+let lag = 0;  // how much later than their moments the tones sound, until the next silence
 
-// A refused start (no gesture yet) is tried again on the next key.
-function resumeAudio() {
-  const started = audio.resume();
-  if (started && started.catch) started.catch(() => {});
+function newContext() {
+  const Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context) return null;
+  try {
+    const context = new Context();
+    // A context runs only some time after it was created or resumed (or the browser
+    // resumes it): the tones asked for meanwhile sound then, those not yet over.
+    context.onstatechange = () => {
+      if (context === audio && context.state === "running") renderStarting();
+    };
+    return context;
+  } catch {
+    return null;
+  }
 }
 
-// Browsers let a page start its audio only from a user's gesture: called on each.
+// Asks the context to run; the tones waiting sound once it does. A refused resume (no
+// gesture yet) is tried again at the next key or tone.
+function resumeAudio() {
+  const context = audio;
+  try {
+    const resumed = context.resume();
+    if (resumed && resumed.then) {
+      resumed.then(
+        () => {
+          if (context === audio) renderStarting();
+        },
+        () => {},
+      );
+    }
+  } catch {
+    // a broken audio device: silent
+  }
+}
+
+// Once the context runs: the tones waiting, then the wait for quiet again.
+function renderStarting() {
+  if (audio === null || audio.state !== "running" || suspending) return;
+  const all = starting;
+  starting = [];
+  all.sort((a, b) => a.start - b.start);
+  for (const tone of all) render(tone);
+  waitForQuiet();
+}
+
+// Browsers let a page start its audio only from a user's gesture: called on each. The
+// context starts here; it runs only while tones sound.
 export function startAudio() {
-  if (audio !== null) {
-    if (audio.state === "suspended") resumeAudio();
+  if (audio !== null && audio.state === "closed") audio = null;
+  if (audio === null) {
+    audio = newContext();
+    if (audio === null) return;
+    resumeAudio();
+  } else if (starting.length > 0 && audio.state !== "running") {
+    resumeAudio();
+  }
+}
+
+// Suspends the context once the last tone has ended and the grace has passed.
+function waitForQuiet() {
+  if (quietTimer !== null) clearTimeout(quietTimer);
+  const left = Math.max(0, lastEnd - audio.currentTime);
+  quietTimer = setTimeout(quiet, (left + kGraceSeconds) * 1000);
+}
+
+function quiet() {
+  quietTimer = null;
+  if (audio === null || audio.state !== "running" || starting.length > 0) return;
+  if (sounding.length > 0 || audio.currentTime < lastEnd) {
+    waitForQuiet();
     return;
   }
-  const Context = window.AudioContext || window.webkitAudioContext;
-  if (!Context) return;
+  const context = audio;
+  suspending = true;
+  lag = 0;
+  const done = () => {
+    if (context !== audio) return;
+    suspending = false;
+    // A tone asked for meanwhile resumes the context again.
+    if (starting.length > 0) resumeAudio();
+  };
   try {
-    audio = new Context();
-    // A context runs only some time after it was created or resumed: the tones the
-    // key that started it asked for meanwhile sound then, those not yet over.
-    audio.onstatechange = () => {
-      if (audio.state !== "running") return;
-      const all = starting;
-      starting = [];
-      all.forEach(render);
-    };
-    resumeAudio();
+    context.suspend().then(done, done);
   } catch {
-    audio = null;
+    done();
   }
 }
 
 // Seconds on the program's clock (performance.now) to seconds on the audio clock.
 function audioTime(start) {
+  const plain = audio.currentTime + start - performance.now() / 1000;
   if (audio.getOutputTimestamp) {
     const stamp = audio.getOutputTimestamp();
     if (stamp.performanceTime > 0) {
-      return stamp.contextTime + start - stamp.performanceTime / 1000;
+      const stamped = stamp.contextTime + start - stamp.performanceTime / 1000;
+      if (Math.abs(stamped - plain) < kStaleStampSeconds) return stamped;
     }
   }
-  return audio.currentTime + start - performance.now() / 1000;
+  return plain;
 }
 
 // One tone of the timeline on the audio clock, unless it is already over.
 function render(tone) {
   try {
-    const begin = audioTime(tone.start);
-    const end = begin + tone.sounding;
-    if (end <= audio.currentTime) return;
     const oscillator = audio.createOscillator();
     const gain = audio.createGain();
     oscillator.type = "square";
     oscillator.frequency.value = tone.frequency;
     gain.gain.value = 0.08;
     oscillator.connect(gain).connect(audio.destination);
-    oscillator.start(Math.max(begin, audio.currentTime));
+    // Read last, just before the tone is started on it.
+    const now = audio.currentTime + kAheadSeconds;
+    let begin = audioTime(tone.start) + lag;
+    if (begin < now) {
+      const later = Math.min(now - begin, kMaxCatchUpSeconds - lag);
+      lag += later;
+      begin += later;
+    }
+    const end = begin + tone.sounding;
+    if (end <= now) {
+      oscillator.disconnect();
+      return;
+    }
+    oscillator.start(Math.max(begin, now));
     oscillator.stop(end);
+    lastEnd = Math.max(lastEnd, end);
     sounding.push(oscillator);
     oscillator.onended = () => {
       const k = sounding.indexOf(oscillator);
@@ -71,16 +165,28 @@ function render(tone) {
 }
 
 // A tone of the timeline: from start (seconds on the program's clock) for sounding seconds.
+// Silent until a gesture has started the audio; a context the browser closed is replaced.
 export function playTone(start, frequency, length) {
   if (audio === null) return;
-  const tone = { start, frequency, sounding: length };
-  if (audio.state === "running") {
-    render(tone);
-  } else if (audio.state === "suspended") {
-    const now = performance.now() / 1000;
-    starting = starting.filter((t) => t.start + t.sounding > now);
-    starting.push(tone);
+  if (audio.state === "closed") {
+    audio = newContext();
+    lastEnd = 0;
+    lag = 0;
+    sounding = [];
+    starting = [];
+    suspending = false;
+    if (audio === null) return;
   }
+  const tone = { start, frequency, sounding: length };
+  if (audio.state === "running" && !suspending) {
+    render(tone);
+    waitForQuiet();
+    return;
+  }
+  const now = performance.now() / 1000;
+  starting = starting.filter((t) => t.start + t.sounding > now);
+  starting.push(tone);
+  if (!suspending) resumeAudio();
 }
 
 export function stopSound() {
@@ -93,5 +199,9 @@ export function stopSound() {
     } catch {
       // already ended
     }
+  }
+  if (audio !== null && audio.state !== "closed") {
+    lastEnd = Math.min(lastEnd, audio.currentTime);
+    waitForQuiet();
   }
 }

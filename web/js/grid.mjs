@@ -1,5 +1,6 @@
 // The grid of cells in the document: built once, kept fitted to its box and the window,
 // and kept as the program presents its screens, touching only the cells that changed.
+import { blinkCell, stopBlinking, watchBlinking } from "./blink.mjs";
 import { fitGrid, kColumns, kRows, legible, smallestSpace } from "./geometry.mjs";
 
 const kCells = kRows * kColumns;
@@ -32,6 +33,7 @@ export function buildGrid(element, characters) {
     screen.appendChild(row);
   }
   for (let i = 0; i < kCells; ++i) shown.set([32, 7, 0], 3 * i);
+  watchBlinking(screen, kColumns);
 }
 
 // The part of the layout viewport the window shows, in the coordinates of
@@ -111,27 +113,26 @@ export function keepFitted() {
 
 // Shows count cells of three bytes each (code, colour, background) from heap[cells].
 export function present(heap, cells, count) {
-  const blinking = [];
   for (let i = 0; i < count; ++i) {
     const at = cells + 3 * i;
     const code = heap[at], fg = heap[at + 1], bg = heap[at + 2];
     const j = 3 * i;
+    const before = shown[j + 1];
+    let changed = false;
     if (shown[j] !== code) {
       spans[i].textContent = glyphs[code];
       shown[j] = code;
+      changed = true;
     }
-    if (shown[j + 1] !== fg || (shown[j + 2] & 7) !== (bg & 7)) {
-      if (fg & 16 && !(shown[j + 1] & 16)) blinking.push(spans[i]);
+    if (before !== fg || (shown[j + 2] & 7) !== (bg & 7)) {
       spans[i].className = className(fg, bg);
       shown[j + 1] = fg;
       shown[j + 2] = bg;
+      changed = true;
     }
-  }
-  // All blinking cells on one beat, as on the PC screen, however late each began:
-  // every blink counts from the page's start.
-  for (const span of blinking) {
-    if (!span.getAnimations) continue;
-    for (const animation of span.getAnimations()) animation.startTime = 0;
+    if (!changed) continue;
+    if (fg & 16) blinkCell(i, glyphs[code], "f" + (fg & 15));
+    else if (before & 16) stopBlinking(i);
   }
 }
 
@@ -146,5 +147,6 @@ export function showLine(element, text, fg, bg) {
   for (let c = 0; c < kColumns; ++c) {
     row.children[c].textContent = c < text.length ? text[c] : " ";
     row.children[c].className = className(fg, bg);
+    stopBlinking(c);
   }
 }

@@ -27,23 +27,34 @@ const kNamed = new Map([
 // The same keys with Shift, where that makes another PC key.
 const kShifted = new Map([["Tab", "ShiftTab"]]);
 
+// The cursor keys, which act as the plain keys with Shift or Ctrl held, as in the terminal.
+const kCursorKeys = new Set(["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Home", "End", "PageUp", "PageDown"]);
+
+// The function keys the browser has no use for: the program receives them as the PC's
+// extended keys (and refuses them as in the terminal). The others (F1, F3, F5, F6, F7,
+// F10, F11, F12) stay the browser's.
+const kFunctionKeys = new Set(["F2", "F4", "F8", "F9"]);
+
 // The PC key an event stands for: a name of the program's key table, the character it
 // types (one UTF-16 unit), or null for a key the program never sees (modifiers alone,
-// shortcuts with Ctrl, Alt or Meta, function keys). Reads only key, shiftKey,
-// ctrlKey, altKey and metaKey, so any object with those will do.
+// shortcuts with Ctrl, Alt or Meta but Ctrl with a cursor key, the function keys the
+// browser uses). Reads only key, shiftKey, ctrlKey, altKey and metaKey, so any object
+// with those will do.
 export function keyName(event) {
-  if (event.ctrlKey || event.altKey || event.metaKey) return null;
+  if (event.altKey || event.metaKey) return null;
   const key = event.key;
   if (typeof key !== "string") return null;
+  if (event.ctrlKey) return kCursorKeys.has(key) ? kNamed.get(key) : null;
   if (event.shiftKey && kShifted.has(key)) return kShifted.get(key);
   if (kNamed.has(key)) return kNamed.get(key);
+  if (kFunctionKeys.has(key)) return key;
   if (key.length === 1) return key;
   return null;
 }
 
 // Every name keyName can give beside typed characters, for checking against the program's table.
 export function namesUsed() {
-  return [...new Set([...kNamed.values(), ...kShifted.values()])];
+  return [...new Set([...kNamed.values(), ...kShifted.values(), ...kFunctionKeys])];
 }
 
 // The program's key table as it hands it over: for each key, the length of its name,
