@@ -12,6 +12,8 @@ const kPage = process.env.PICKADORO_PAGE;
 const kOpenings = Number(process.env.PICKADORO_OPENINGS ?? 20);
 const kMoves = Number(process.env.PICKADORO_MOVES ?? 100);
 const kIdleSeconds = Number(process.env.PICKADORO_IDLE_SECONDS ?? 10);
+// PICKADORO_ONLY_REST=1: only the rows of all the browser's processes at rest.
+const kOnlyRest = process.env.PICKADORO_ONLY_REST === "1";
 // How many of the picks the draw hits at "Play Again?".
 const kBlinkingHits = 11;
 
@@ -144,8 +146,8 @@ function browserProcesses(root) {
   return all;
 }
 
-// The CPU of all of a browser's processes over kIdleSeconds, as a share of one core:
-// those that start meanwhile count from their start.
+// The CPU of all of a browser's processes over kIdleSeconds, as a share of one core, and
+// its split by kind of process: those that start meanwhile count from their start.
 async function allProcessesCpu(browser) {
   const system = await browser.newBrowserCDPSession();
   const { processInfo } = await system.send("SystemInfo.getProcessInfo");
@@ -156,9 +158,27 @@ async function allProcessesCpu(browser) {
   const after = new Map(browserProcesses(root).map((pid) => [pid, cpuNanoseconds(pid)]));
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
   let used = 0;
+  const byKind = {};
   // A process that ended meanwhile is missing its last moments; there are none at rest.
-  for (const [pid, ns] of after) used += ns - (before.get(pid) ?? 0);
-  return (100 * used) / 1e9 / seconds;
+  for (const [pid, ns] of after) {
+    used += ns - (before.get(pid) ?? 0);
+    const kind = processKind(pid);
+    byKind[kind] = (byKind[kind] ?? 0) + (100 * (ns - (before.get(pid) ?? 0))) / 1e9 / seconds;
+  }
+  return { share: (100 * used) / 1e9 / seconds, byKind };
+}
+
+// What a process of the browser does: its --type (renderer, gpu-process, ...), or for a
+// utility process the service it runs (audio.mojom.AudioService, ...). A child process
+// rewrites its command line as one string, so the arguments are split at spaces too.
+function processKind(pid) {
+  try {
+    const args = readFileSync(`/proc/${pid}/cmdline`, "utf8").split(/[\0 ]/);
+    const value = (name) => args.find((a) => a.startsWith(`--${name}=`))?.split("=")[1];
+    return value("utility-sub-type") ?? value("type") ?? "browser";
+  } catch {
+    return "ended";
+  }
 }
 
 // The same draw on every opening: before the page's scripts run, its random source is
@@ -257,7 +277,13 @@ async function besideEmpty(init, reach) {
   try {
     await settled();
     const [emptyCpu, pageCpu] = await Promise.all([allProcessesCpu(empty.browser), allProcessesCpu(measured.browser)]);
-    return { empty: emptyCpu, cpu: pageCpu, found: measured.found, after: await readGrid(measured.page) };
+    return {
+      empty: emptyCpu.share,
+      cpu: pageCpu.share,
+      byKind: pageCpu.byKind,
+      found: measured.found,
+      after: await readGrid(measured.page),
+    };
   } finally {
     await Promise.all([empty.browser.close(), measured.browser.close()]);
   }
@@ -306,6 +332,40 @@ const lit = (grid) => {
   return hits.length + misses.length;
 };
 
+// The page's share beside the empty page's, and the kinds of the page's processes that
+// took a tenth of a point or more.
+const beside = ({ cpu, empty, byKind }) => {
+  const over = cpu - empty;
+  const kinds = Object.entries(byKind)
+    .filter(([, share]) => share >= 0.1)
+    .sort((a, b) => b[1] - a[1])
+    .map(([kind, share]) => `${kind.replace(/^.*\.mojom\./, "")} ${share.toFixed(2)}`);
+  const split = kinds.length > 0 ? `; ${kinds.join(", ")}` : "";
+  return `${cpu.toFixed(3)} % beside ${empty.toFixed(3)} % (${over < 0 ? "-" : "+"}${Math.abs(over).toFixed(3)}${split})`;
+};
+const restRows = (rest) => [
+  [
+    `CPU of all the browser's processes at the menu after keys and their tones, beside an empty page, ${kIdleSeconds} s`,
+    "at most 0.1 point more",
+    beside(rest.afterKeys),
+  ],
+  [
+    `The same at "Play Again?" with ${rest.playAgain.blinking} hits blinking${rest.playAgain.shown ? "" : " (the prompt had gone)"}`,
+    "at most 1 point more",
+    beside(rest.playAgain),
+  ],
+  [`The same during a draw (${rest.draw.lit} numbers lit meanwhile)`, "at most 2 points more", beside(rest.draw)],
+];
+const printRows = (rows) => {
+  console.log("| Figure | Measured | Goal |");
+  console.log("|---|---|---|");
+  for (const [figure, goal, measured] of rows) console.log(`| ${figure} | ${measured} | ${goal} |`);
+};
+
+if (kOnlyRest) {
+  printRows(restRows(await restCpu()));
+  process.exit(0);
+}
 const size = statSync(kPage).size;
 const browser = await launch();
 let opening;
@@ -323,10 +383,6 @@ try {
   const blank = await idleCpu("about:blank");
   const rest = await restCpu();
   const ms = (x) => `${x.toFixed(1)} ms`;
-  const beside = ({ cpu, empty }) => {
-    const over = cpu - empty;
-    return `${cpu.toFixed(3)} % beside ${empty.toFixed(3)} % (${over < 0 ? "-" : "+"}${Math.abs(over).toFixed(3)})`;
-  };
   const rows = [
     ["Size of pickadoro.html", "under 1 MiB", `${(size / 1024).toFixed(0)} KiB (${size} B)`],
     [`Opening to the complete menu painted, median of ${kOpenings}`, "under 300 ms", ms(median(opening.painted))],
@@ -339,17 +395,7 @@ try {
     ["The same for an empty tab (about:blank), for comparison", "", `${blank.renderer.toFixed(4)} %`],
     ["Main-thread tasks of the tab at the menu, same time", "", `${idle.tasks.toFixed(4)} %`],
     ["Timers started by the waiting program", "0", `${idle.timers}`],
-    [
-      `CPU of all the browser's processes at the menu after keys and their tones, beside an empty page, ${kIdleSeconds} s`,
-      "at most 0.1 point more",
-      beside(rest.afterKeys),
-    ],
-    [
-      `The same at "Play Again?" with ${rest.playAgain.blinking} hits blinking${rest.playAgain.shown ? "" : " (the prompt had gone)"}`,
-      "at most 1 point more",
-      beside(rest.playAgain),
-    ],
-    [`The same during a draw (${rest.draw.lit} numbers lit meanwhile)`, "at most 2 points more", beside(rest.draw)],
+    ...restRows(rest),
     ...joins.map(({ view, screens }) => {
       const total = (key) => screens.reduce((sum, s) => sum + s[key], 0);
       return [
@@ -358,7 +404,5 @@ try {
       ];
     }),
   ];
-  console.log("| Figure | Measured | Goal |");
-  console.log("|---|---|---|");
-  for (const [figure, goal, measured] of rows) console.log(`| ${figure} | ${measured} | ${goal} |`);
+  printRows(rows);
 }
