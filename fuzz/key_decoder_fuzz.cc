@@ -56,15 +56,7 @@ std::vector<KeyBinding> Taught() {
       entry.push_back({sequence, KEY_F(band * 12 + n + 1)});
     }
   }
-  std::vector<KeyBinding> taught;
-  for (const KeyBinding& b : ExtraKeyBindings()) {
-    if (b.scope == KeyBinding::Scope::kAlways) taught.push_back(b);
-  }
-  taught.insert(taught.end(), entry.begin(), entry.end());
-  for (const KeyBinding& b : ExtraKeyBindings()) {
-    if (b.scope == KeyBinding::Scope::kWhereUnused) taught.push_back(b);
-  }
-  return taught;
+  return TaughtOver(entry);
 }
 
 bool IsPcKey(std::string_view key) {

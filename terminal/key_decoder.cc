@@ -193,6 +193,18 @@ std::vector<KeyBinding> TaughtKeyBindings() {
   return taught;
 }
 
+std::vector<KeyBinding> TaughtOver(const std::vector<KeyBinding>& entry) {
+  std::vector<KeyBinding> taught;
+  for (const KeyBinding& b : ExtraKeyBindings()) {
+    if (b.scope == KeyBinding::Scope::kAlways) taught.push_back(b);
+  }
+  taught.insert(taught.end(), entry.begin(), entry.end());
+  for (const KeyBinding& b : ExtraKeyBindings()) {
+    if (b.scope == KeyBinding::Scope::kWhereUnused) taught.push_back(b);
+  }
+  return taught;
+}
+
 namespace {
 
 constexpr char kEsc = '\x1b';

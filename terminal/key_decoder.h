@@ -48,6 +48,11 @@ std::vector<KeyBinding> ExtraKeyBindings();
 // the ExtraKeyBindings), read back from curses: the table a KeyDecoder reads by.
 std::vector<KeyBinding> TaughtKeyBindings();
 
+// What curses holds once taught the ExtraKeyBindings over a terminal entry's own
+// keys: the bindings that always hold, the entry's, then those taken only where
+// the entry has none. For decoders built without a terminal (tests, fuzzing).
+std::vector<KeyBinding> TaughtOver(const std::vector<KeyBinding>& entry);
+
 // How the bytes outside key sequences form characters: as UTF-8, or as the
 // locale's multibyte characters (in the C locale only ASCII decodes).
 enum class Charset { kUtf8, kLocale };

@@ -34,15 +34,7 @@ std::vector<KeyBinding> Taught() {
       {"\x1b[M", KEY_MOUSE},                                // only the start of a mouse report
       {"\x1bOM", KEY_ENTER},    {"\x7f", KEY_BACKSPACE},
   };
-  std::vector<KeyBinding> taught;
-  for (const KeyBinding& b : ExtraKeyBindings()) {
-    if (b.scope == KeyBinding::Scope::kAlways) taught.push_back(b);
-  }
-  taught.insert(taught.end(), entry.begin(), entry.end());
-  for (const KeyBinding& b : ExtraKeyBindings()) {
-    if (b.scope == KeyBinding::Scope::kWhereUnused) taught.push_back(b);
-  }
-  return taught;
+  return TaughtOver(entry);
 }
 
 // Bytes as one read hands them over, and when (seconds).

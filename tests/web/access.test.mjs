@@ -7,7 +7,7 @@ import { createServer } from "node:http";
 import { readFileSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 
-import { devices, gridText, launch, pageUrl, readGrid, waitForGrid } from "./browser.mjs";
+import { devices, gridText, launch, menuShows, pageUrl, readGrid, waitForGrid } from "./browser.mjs";
 
 const kPage = process.env.PICKADORO_PAGE;
 if (!kPage) throw new Error("PICKADORO_PAGE is not set (tools/web-test sets it)");
@@ -15,7 +15,6 @@ if (!kPage) throw new Error("PICKADORO_PAGE is not set (tools/web-test sets it)"
 const kPadKeys = ["Up", "Down", "Left", "Right", "Enter", "Y", "N", "Esc", "Q", ..."0123456789"];
 const kDevices = ["iPhone 13", "iPhone 13 landscape", "Pixel 7", "iPad (gen 7)"];
 
-const menuShows = (grid) => gridText(grid, 11, 27, 23) === "  Learn to Pickadoro   ";
 // The background of a cell as the grid shows it (13, the highlight, shows as 5).
 const background = (grid, row, col) => grid[row - 1][col - 1][2];
 

@@ -71,6 +71,9 @@ export function gridText(grid, row, col, length) {
 }
 
 // Waits until the grid satisfies the test, and returns it; gives up after the time.
+// The main menu is up: its first entry in its place.
+export const menuShows = (grid) => gridText(grid, 11, 27, 23) === "  Learn to Pickadoro   ";
+
 export async function waitForGrid(page, test, timeoutMs = 10000) {
   const deadline = Date.now() + timeoutMs;
   let grid = await readGrid(page);

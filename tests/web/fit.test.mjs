@@ -4,12 +4,10 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { devices, gridText, launch, pageUrl, waitForGrid } from "./browser.mjs";
+import { devices, launch, menuShows, pageUrl, waitForGrid } from "./browser.mjs";
 
 const kPage = process.env.PICKADORO_PAGE;
 if (!kPage) throw new Error("PICKADORO_PAGE is not set (tools/web-test sets it)");
-
-const menuShows = (grid) => gridText(grid, 11, 27, 23) === "  Learn to Pickadoro   ";
 
 let browser;
 before(async () => {

@@ -5,7 +5,7 @@
 // frames' misaligned joins in each view.
 import { readdirSync, readFileSync, statSync } from "node:fs";
 
-import { gridText, launch, open, readGrid, waitForGrid } from "./browser.mjs";
+import { gridText, launch, menuShows, open, readGrid, waitForGrid } from "./browser.mjs";
 import { joinsInAllViews, viewName } from "./joins.mjs";
 
 const kPage = process.env.PICKADORO_PAGE;
@@ -199,7 +199,6 @@ function fixedDraw() {
   Date.now = () => noon;
 }
 
-const menuShows = (grid) => gridText(grid, 11, 27, 23) === "  Learn to Pickadoro   ";
 const playAgainShows = (grid) => gridText(grid, 2, 3, 11) === "Play Again?" && gridText(grid, 24, 14, 53).trim() !== "";
 
 // The numbers lit on the board: each a run of digits on the board's light grey, as a

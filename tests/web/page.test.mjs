@@ -5,7 +5,7 @@ import { execFileSync } from "node:child_process";
 import { statSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 
-import { gridText, launch, open, pageUrl, waitForGrid } from "./browser.mjs";
+import { gridText, launch, menuShows, open, pageUrl, waitForGrid } from "./browser.mjs";
 
 function required(name) {
   const value = process.env[name];
@@ -71,8 +71,6 @@ async function looksOver(page, box, ms) {
   } while (Date.now() < end);
   return seen.size;
 }
-
-const menuShows = (grid) => gridText(grid, 11, 27, 23) === "  Learn to Pickadoro   ";
 
 let browser;
 before(async () => {

@@ -4,12 +4,10 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { gridText, launch, open, waitForGrid } from "./browser.mjs";
+import { gridText, launch, menuShows, open, waitForGrid } from "./browser.mjs";
 
 const kPage = process.env.PICKADORO_PAGE;
 if (!kPage) throw new Error("PICKADORO_PAGE is not set (tools/web-test sets it)");
-
-const menuShows = (grid) => gridText(grid, 11, 27, 23) === "  Learn to Pickadoro   ";
 
 // The page's audio contexts, watched from before the page's scripts run: the states each
 // went through, and for each oscillator its context, its start and stop on that
