@@ -4,12 +4,13 @@
 The console font's faces come from console_font.py: DejaVu Sans Mono cut down to the
 256 characters of code page 437 (as the program's own table gives them, printed by
 page_tables), with the frame and block characters drawn anew. The script is the page's
-modules (web/js/) bundled into one (page_bundle.py).
+modules (web/js/) bundled into one (page_bundle.py); the icon is drawn by page_icon.py.
 """
 import argparse
 
 import page_bundle  # beside this script
 from console_font import font_faces  # beside this script
+from page_icon import icon_data_url  # beside this script
 
 
 def cp437_code_points(listing):
@@ -44,7 +45,7 @@ def main():
         raise SystemExit(f"make_shell: {error}") from error
     with open(args.template, encoding="utf-8") as f:
         page = f.read()
-    page = page.replace("@STYLE@", style).replace("@PAGE_SCRIPT@", script)
+    page = page.replace("@STYLE@", style).replace("@PAGE_SCRIPT@", script).replace("@ICON@", icon_data_url())
     with open(args.output, "w", encoding="utf-8") as f:
         f.write(page)
 

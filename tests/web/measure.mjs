@@ -260,31 +260,38 @@ async function prepare(url, init, reach) {
 // after its start); from then on an empty page costs next to nothing.
 const kSettledMs = 40000;
 
+// The least a page can do to show the same at rest: reference.html, #blink or #draw.
+const kReference = new URL("./reference.html", import.meta.url).href;
+
 // A page in a state beside an empty page (about:blank), each in a browser of its own,
 // both started together and measured over the same kIdleSeconds once kSettledMs have
 // passed, so that neither the browsers' own work nor whatever else the machine does
 // weighs more on one than on the other. reach(page, settled) brings the page to its
-// state; settled() resolves once the browsers have settled. Returns both shares and
-// the page's grid afterwards.
-async function besideEmpty(init, reach) {
+// state; settled() resolves once the browsers have settled. With a reference (the part
+// of kReference after its #), the reference page is measured alongside in a third
+// browser, from a key that starts its sound. Returns the shares (the reference's, if
+// any) and the page's grid afterwards.
+async function besideEmpty(init, reach, reference = null) {
   const started = Date.now();
   const settled = () => new Promise((resolve) => setTimeout(resolve, Math.max(0, started + kSettledMs - Date.now())));
-  const [empty, measured] = await Promise.all([
+  const browsers = await Promise.all([
     prepare("about:blank", null, async () => {}),
     prepare(kPage, init, (page) => reach(page, settled)),
+    ...(reference === null ? [] : [prepare(`${kReference}#${reference}`, null, (page) => page.keyboard.press("Enter"))]),
   ]);
   try {
     await settled();
-    const [emptyCpu, pageCpu] = await Promise.all([allProcessesCpu(empty.browser), allProcessesCpu(measured.browser)]);
+    const [emptyCpu, pageCpu, referenceCpu] = await Promise.all(browsers.map(({ browser }) => allProcessesCpu(browser)));
     return {
       empty: emptyCpu.share,
       cpu: pageCpu.share,
       byKind: pageCpu.byKind,
-      found: measured.found,
-      after: await readGrid(measured.page),
+      reference: referenceCpu && { cpu: referenceCpu.share, empty: emptyCpu.share, byKind: referenceCpu.byKind },
+      found: browsers[1].found,
+      after: await readGrid(browsers[1].page),
     };
   } finally {
-    await Promise.all([empty.browser.close(), measured.browser.close()]);
+    await Promise.all(browsers.map(({ browser }) => browser.close()));
   }
 }
 
@@ -310,7 +317,7 @@ async function restCpu() {
     await waitForGrid(page, menuShows);
     await playRound(page, picks, true);
     await waitForGrid(page, playAgainShows, 15000);
-  });
+  }, "blink");
   const draw = await besideEmpty(fixedDraw, async (page, settled) => {
     await waitForGrid(page, menuShows);
     await settled();
@@ -318,7 +325,7 @@ async function restCpu() {
     // From the first number lit: the draw lights one a second, 20 in all.
     await waitForGrid(page, (g) => lit(g) >= 1, 10000);
     return lit(await readGrid(page));
-  });
+  }, "draw");
   return {
     afterKeys,
     playAgain: { ...playAgain, blinking: litNumbers(playAgain.after).hits.length, shown: playAgainShows(playAgain.after) },
@@ -353,7 +360,17 @@ const restRows = (rest) => [
     "at most 1 point more",
     beside(rest.playAgain),
   ],
+  [
+    "A page that only blinks 11 numbers on the same beat (tests/web/reference.html#blink), same run",
+    "for comparison",
+    beside(rest.playAgain.reference),
+  ],
   [`The same during a draw (${rest.draw.lit} numbers lit meanwhile)`, "at most 2 points more", beside(rest.draw)],
+  [
+    "A page that only blinks the same, writes a number and sounds a tone each second (#draw), same run",
+    "for comparison",
+    beside(rest.draw.reference),
+  ],
 ];
 const printRows = (rows) => {
   console.log("| Figure | Measured | Goal |");
