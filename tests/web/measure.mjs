@@ -93,13 +93,14 @@ function cpuNanoseconds(pid) {
 }
 
 // The CPU of the renderer processes (and the tab's main-thread tasks) while a page waits,
-// in a browser of its own so that no other page's work is counted.
-async function idleCpu(url) {
+// in a browser of its own so that no other page's work is counted, measured once
+// kSettledMs have passed since the moment given (see besideEmpty).
+async function idleCpu(url, since) {
   const browser = await launch();
   try {
     const page = await open(browser, url, watchForMenu);
     if (url === kPage) await page.waitForFunction(() => window.__menu.painted !== undefined);
-    await new Promise((resolve) => setTimeout(resolve, 2000));
+    await new Promise((resolve) => setTimeout(resolve, Math.max(2000, since + kSettledMs - Date.now())));
     const system = await browser.newBrowserCDPSession();
     const { processInfo } = await system.send("SystemInfo.getProcessInfo");
     const renderers = processInfo.filter((p) => p.type === "renderer").map((p) => p.id);
@@ -395,8 +396,8 @@ try {
   await browser.close();
 }
 {
-  const idle = await idleCpu(kPage);
-  const blank = await idleCpu("about:blank");
+  const now = Date.now();
+  const [idle, blank] = await Promise.all([idleCpu(kPage, now), idleCpu("about:blank", now)]);
   const rest = await restCpu();
   const ms = (x) => `${x.toFixed(1)} ms`;
   const rows = [

@@ -88,6 +88,15 @@ describe("the page opened from disk", () => {
     await expectScreen(page, []);
     const elsewhere = page.requested.filter((url) => url !== page.url() && !url.startsWith("data:"));
     assert.deepEqual(elsewhere, [], "the page loads more than itself");
+    // Its icon is a bitmap the browser can decode (an SVG one makes every tone cost more).
+    const icon = await page.evaluate(async () => {
+      const href = document.querySelector('link[rel="icon"]').href;
+      const image = new Image();
+      image.src = href;
+      await image.decode();
+      return { type: href.slice(0, href.indexOf(";")), width: image.naturalWidth, height: image.naturalHeight };
+    });
+    assert.deepEqual(icon, { type: "data:image/png", width: 32, height: 32 });
   });
 
   test("moves the menu's highlight with the arrows, 8 and 2, and the keypad in both NumLock states", async () => {
