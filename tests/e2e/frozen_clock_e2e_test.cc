@@ -26,20 +26,10 @@ LaunchOptions FrozenClockProgram() {
 
 TEST(FrozenClock, TheDrawAndTheClosingWaitStillEnd) {
   PtyTerminal terminal(FrozenClockProgram());
-  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
   // A game with the fast draw (no pause but the wait of 0 seconds before each
   // number), a stake of 1 and one number: the first on the board.
-  terminal.SendKey(VTERM_KEY_DOWN);
-  terminal.SendKey(VTERM_KEY_ENTER);
-  ASSERT_TRUE(terminal.WaitForText(2, 16, "Use your arrow keys to select how much money"))
-      << terminal.Dump();
-  terminal.Send("F");
-  terminal.SendKey(VTERM_KEY_DOWN);
-  terminal.SendKey(VTERM_KEY_ENTER);
-  ASSERT_TRUE(terminal.WaitForText(2, 20, "How many numbers to you wish to play?"))
-      << terminal.Dump();
-  terminal.SendKey(VTERM_KEY_ENTER);
-  ASSERT_TRUE(terminal.WaitForText(2, 5, "Use your arrow keys")) << terminal.Dump();
+  ASSERT_TRUE(StartGame(terminal)) << terminal.Dump();
+  ASSERT_TRUE(ChooseStakeAndCount(terminal, /*fast=*/true, 1, 0)) << terminal.Dump();
   terminal.SendKey(VTERM_KEY_ENTER);
 
   // Twenty waits that the time of day alone would never end.

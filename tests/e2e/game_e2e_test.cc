@@ -18,39 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kBetPrompt = "Use your arrow keys to select how much money";
-constexpr const char* kCountPrompt = "How many numbers to you wish to play?";
-constexpr const char* kPickPrompt =
-    "Use your arrow keys to highlght the number you wish to pick, then press";
-
-void SendKeys(PtyTerminal& terminal, VTermKey key, int times) {
-  for (int i = 0; i < times; ++i) terminal.SendKey(key);
-}
-
-// From the menu to bet selection, up to the bankroll line of a new game.
-bool StartGame(PtyTerminal& terminal) {
-  if (!MenuShows(terminal, 1)) return false;
-  terminal.SendKey(VTERM_KEY_DOWN);
-  terminal.SendKey(VTERM_KEY_ENTER);
-  return terminal.WaitFor([&] {
-    return terminal.Text(2, 16, 44) == kBetPrompt && terminal.Text(10, 68, 8) == "You have" &&
-           terminal.Text(11, 70, 5) == "$500 ";
-  });
-}
-
-// Bet selection to picking: the fast-draw key if asked, the stake so many rows
-// below "NO BET", the spot count so many rows below 1 (negative: up, wrapping).
-bool ChooseStakeAndCount(PtyTerminal& terminal, bool fast, int stake_downs, int count_moves) {
-  if (fast) terminal.Send("F");
-  SendKeys(terminal, VTERM_KEY_DOWN, stake_downs);
-  terminal.SendKey(VTERM_KEY_ENTER);
-  if (!terminal.WaitForText(2, 20, kCountPrompt)) return false;
-  SendKeys(terminal, count_moves < 0 ? VTERM_KEY_UP : VTERM_KEY_DOWN,
-           count_moves < 0 ? -count_moves : count_moves);
-  terminal.SendKey(VTERM_KEY_ENTER);
-  return terminal.WaitForText(2, 5, kPickPrompt);
-}
-
 // Marks 1 to count along the top row; Right on 10 stays on 10.
 void MarkTopRow(PtyTerminal& terminal, int count) {
   for (int i = 0; i < count; ++i) {

@@ -1,4 +1,5 @@
-// What the real-program suites share: how the program starts, the terminal's colours, the menu.
+// What the real-program suites share: how the program starts, the terminal's colours, the menu,
+// the way into a game.
 #pragma once
 
 #include <string>
@@ -49,6 +50,41 @@ inline bool MenuShows(PtyTerminal& terminal, int highlighted, int top = 0, int l
         return terminal.Cell(top + 23, left + 66).text != " ";
       },
       bound);
+}
+
+// A game from the menu: its prompts, and the keys that reach them.
+inline constexpr const char* kBetPrompt = "Use your arrow keys to select how much money";
+inline constexpr const char* kCountPrompt = "How many numbers to you wish to play?";
+inline constexpr const char* kPickPrompt =
+    "Use your arrow keys to highlght the number you wish to pick, then press";
+
+inline void SendKeys(PtyTerminal& terminal, VTermKey key, int times) {
+  for (int i = 0; i < times; ++i) terminal.SendKey(key);
+}
+
+// From the menu to bet selection, up to the bankroll line of a new game.
+inline bool StartGame(PtyTerminal& terminal) {
+  if (!MenuShows(terminal, 1)) return false;
+  terminal.SendKey(VTERM_KEY_DOWN);
+  terminal.SendKey(VTERM_KEY_ENTER);
+  return terminal.WaitFor([&] {
+    return terminal.Text(2, 16, 44) == kBetPrompt && terminal.Text(10, 68, 8) == "You have" &&
+           terminal.Text(11, 70, 5) == "$500 ";
+  });
+}
+
+// Bet selection to picking: the fast-draw key if asked, the stake so many rows
+// below "NO BET", the spot count so many rows below 1 (negative: up, wrapping).
+inline bool ChooseStakeAndCount(PtyTerminal& terminal, bool fast, int stake_downs,
+                                int count_moves) {
+  if (fast) terminal.Send("F");
+  SendKeys(terminal, VTERM_KEY_DOWN, stake_downs);
+  terminal.SendKey(VTERM_KEY_ENTER);
+  if (!terminal.WaitForText(2, 20, kCountPrompt)) return false;
+  SendKeys(terminal, count_moves < 0 ? VTERM_KEY_UP : VTERM_KEY_DOWN,
+           count_moves < 0 ? -count_moves : count_moves);
+  terminal.SendKey(VTERM_KEY_ENTER);
+  return terminal.WaitForText(2, 5, kPickPrompt);
 }
 
 }  // namespace pickadoro::e2e

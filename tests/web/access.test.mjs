@@ -5,12 +5,12 @@
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { readFileSync } from "node:fs";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { devices, gridText, launch, menuShows, pageUrl, readGrid, waitForGrid } from "./browser.mjs";
+import { devices, gridText, menuShows, pageUrl, readGrid, waitForGrid } from "./browser.mjs";
+import { browserForTheseTests, required } from "./suite.mjs";
 
-const kPage = process.env.PICKADORO_PAGE;
-if (!kPage) throw new Error("PICKADORO_PAGE is not set (tools/web-test sets it)");
+const kPage = required("PICKADORO_PAGE");
 
 const kPadKeys = ["Up", "Down", "Left", "Right", "Enter", "Y", "N", "Esc", "Q", ..."0123456789"];
 const kDevices = ["iPhone 13", "iPhone 13 landscape", "Pixel 7", "iPad (gen 7)"];
@@ -23,13 +23,7 @@ function boardCell(n) {
   return [5 + 2 * Math.floor((n - 1) / 10) + (n > 40 ? 2 : 0), 14 + 5 * ((n - 1) % 10)];
 }
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = await browserForTheseTests();
 
 // A fresh tab sized and touched like the device, or a plain desktop window; init runs
 // before the page's own scripts.

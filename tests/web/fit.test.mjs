@@ -2,20 +2,14 @@
 // refitted when the phone turns, the browser's bars come and go or furniture takes room,
 // and a plain notice where its cells would be too small to read.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { devices, launch, menuShows, pageUrl, waitForGrid } from "./browser.mjs";
+import { devices, menuShows, pageUrl, waitForGrid } from "./browser.mjs";
+import { browserForTheseTests, required } from "./suite.mjs";
 
-const kPage = process.env.PICKADORO_PAGE;
-if (!kPage) throw new Error("PICKADORO_PAGE is not set (tools/web-test sets it)");
+const kPage = required("PICKADORO_PAGE");
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = await browserForTheseTests();
 
 async function openAs(device) {
   const context = await browser.newContext(device);

@@ -1,21 +1,14 @@
 // The page's frames and blocks on screenshots: every stroke meets the next cell's stroke, with
 // no gap and nothing painted over a neighbour, at every window size, pixel ratio and zoom.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { launch } from "./browser.mjs";
+import { browserForTheseTests, required } from "./suite.mjs";
 import { joinsInAllViews, joinsInView, kViews, viewName } from "./joins.mjs";
 
-const kPage = process.env.PICKADORO_PAGE;
-if (!kPage) throw new Error("PICKADORO_PAGE is not set (tools/web-test sets it)");
+const kPage = required("PICKADORO_PAGE");
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = await browserForTheseTests();
 
 describe("the frames", () => {
   test("join on the menu, the board and the result screen at every size, pixel ratio and zoom", async () => {

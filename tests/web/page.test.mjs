@@ -3,15 +3,11 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { statSync } from "node:fs";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { gridText, launch, menuShows, open, pageUrl, waitForGrid } from "./browser.mjs";
+import { gridText, menuShows, open, pageUrl, waitForGrid } from "./browser.mjs";
+import { browserForTheseTests, required } from "./suite.mjs";
 
-function required(name) {
-  const value = process.env[name];
-  if (!value) throw new Error(`${name} is not set (tools/web-test sets it)`);
-  return value;
-}
 const kPage = required("PICKADORO_PAGE");
 const kPageWithoutChart = required("PICKADORO_PAGE_WITHOUT_CHART");
 const kScreenDump = required("PICKADORO_SCREEN_DUMP");
@@ -72,13 +68,7 @@ async function looksOver(page, box, ms) {
   return seen.size;
 }
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = await browserForTheseTests();
 
 describe("the page opened from disk", () => {
   test("is one file under 1 MiB that shows the main menu cell for cell as the fake platform holds it", async () => {

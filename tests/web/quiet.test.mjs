@@ -2,12 +2,12 @@
 // have ended, the blink on one timer that runs only while something blinks, and the
 // program asleep until the moment it named or a key.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { gridText, launch, menuShows, open, waitForGrid } from "./browser.mjs";
+import { gridText, menuShows, open, waitForGrid } from "./browser.mjs";
+import { browserForTheseTests, required } from "./suite.mjs";
 
-const kPage = process.env.PICKADORO_PAGE;
-if (!kPage) throw new Error("PICKADORO_PAGE is not set (tools/web-test sets it)");
+const kPage = required("PICKADORO_PAGE");
 
 // The page's audio contexts, watched from before the page's scripts run: the states each
 // went through, and for each oscillator its context, its start and stop on that
@@ -94,13 +94,7 @@ function assertSounds(notes, context) {
   }
 }
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = await browserForTheseTests();
 
 describe("the page at rest", () => {
   test("suspends its audio within a second of the last tone, and resumes it for the next tone, which still sounds", async () => {
