@@ -46,6 +46,16 @@ function shownRect() {
 
 let notice = null;
 let fitted = "";
+let keysInTheWay = false;
+
+// Where the key pad the player asked for leaves the grid too little room, the notice says
+// so, and how to make room, rather than blame the window.
+export function blameKeys(blamed) {
+  if (blamed === keysInTheWay) return;
+  keysInTheWay = blamed;
+  fitted = "";
+  if (screen !== null && notice !== null) fitToBox();
+}
 
 // Fits the grid into the part of its box (its parent, the stage) that the window shows,
 // as large as it can be in whole device pixels; where its cells would be too small to
@@ -77,7 +87,9 @@ export function fitToBox() {
   style.transform = `scale(${1 / ratio}) translate(${x}px, ${y}px)`;
   style.visibility = small ? "hidden" : "";
   notice.hidden = !small;
-  if (small) {
+  if (small && keysInTheWay) {
+    notice.textContent = "The keys take the room the game needs.\nPress Keys to hide them.";
+  } else if (small) {
     const need = smallestSpace(ratio);
     const width = Math.round((right - left) / ratio);
     const height = Math.round((bottom - top) / ratio);
