@@ -408,7 +408,10 @@ describe("the page's buttons", () => {
     await page.getByRole("button", { name: "Up", exact: true }).waitFor({ state: "visible" });
     await page.waitForFunction(() => {
       const grid = document.getElementById("screen").getBoundingClientRect();
-      return [...document.querySelectorAll(".key")].every((key) => key.getBoundingClientRect().top >= grid.bottom);
+      return [...document.querySelectorAll(".key")].every((key) => {
+        const box = key.getBoundingClientRect();
+        return box.left >= grid.right || box.right <= grid.left || box.top >= grid.bottom || box.bottom <= grid.top;
+      });
     });
     assert.equal(await page.evaluate(() => document.activeElement.id), "stage", "the click took the keys from the game");
 
