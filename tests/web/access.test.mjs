@@ -180,25 +180,29 @@ describe("taps on the grid", () => {
   test("reach and choose the entry or the board's number tapped; a click only takes the focus", async () => {
     const page = await openAs("iPhone 13");
     await expectGrid(page, menuShows, "no menu");
-    // The middle of a cell of the grid, in CSS pixels.
+    // The middle of a cell of the grid, in CSS pixels, tapped once the player has seen the screen.
     const tapCell = async (row, col) => {
+      await page.waitForTimeout(400);
       const box = await cellsBox(page, row, col, 1);
       await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     };
-    await tapCell(12, 33); // "Pickadoro"
-    await expectGrid(page, (g) => gridText(g, 2, 16, 9) === "Use your ", "the menu's entry was not chosen");
-    await tapCell(13, 36); // "$5.00"
+    // A list's entries begin in the first column of its highlight bar.
+    const firstColumn = (g, row) => g[row - 1].findIndex((cell) => cell[2] === 5) + 1;
+    await tapCell(12, firstColumn(await readGrid(page), 11)); // "Pickadoro", at its first column
+    const stakes = await expectGrid(page, (g) => gridText(g, 2, 16, 9) === "Use your ", "the menu's entry was not chosen");
+    await tapCell(13, firstColumn(stakes, 11)); // "$5.00", at its first column
     await expectGrid(page, (g) => gridText(g, 2, 20, 8) === "How many", "the stake was not chosen");
     await tapCell(7, 37); // 3
     await expectGrid(page, (g) => gridText(g, 2, 5, 20) === "Use your arrow keys ", "the count was not chosen");
-    // 15 (row 7), then 42 across the middle of the board, then back up to 5.
+    // 15 (row 7), then 42 across the middle of the board (on the first column of its cell),
+    // then back up to 5.
     const marked = (g, n) => {
       const [row, col] = boardCell(n);
       return g[row - 1][col][1] === 12;
     };
-    for (const n of [15, 42]) {
+    for (const [n, into] of [[15, 2], [42, 0]]) {
       const [row, col] = boardCell(n);
-      await tapCell(row, col + 2);
+      await tapCell(row, col + into);
       await expectGrid(page, (g) => marked(g, n), `${n} was not marked`);
     }
     const [row, col] = boardCell(5);

@@ -12,7 +12,7 @@ import { addCounters, countersWanted } from "./counters.mjs";
 import { noteFailuresOf, programStarted, watchForFailures } from "./failure.mjs";
 import { isGameKey, setUpFocus } from "./focus.mjs";
 import { setUpFurniture, whenSoundOn } from "./furniture.mjs";
-import { blameKeys, buildGrid, keepFitted, present } from "./grid.mjs";
+import { blameKeys, buildGrid, keepFitted, present, screenShownAt } from "./grid.mjs";
 import { codesOfCharacters, keyBytes, keyName, parseKeyTable } from "./keys.mjs";
 import { arrangePage, buildPad, onKeysInTheWay, watchTaps } from "./pad.mjs";
 import { keyWaiting, queueKey, readKey, sleep, waitForKey } from "./waits.mjs";
@@ -41,7 +41,7 @@ function start(heap, glyphIndex, keyTable) {
     if (bytes !== null) queueKey(bytes);
   };
   buildPad(document.getElementById("moves"), document.getElementById("digits"), sendKey);
-  watchTaps(document.getElementById("stage"), screen, keysToChoose, sendKey);
+  watchTaps(document.getElementById("stage"), screen, keysToChoose, sendKey, screenShownAt);
   window.addEventListener("keydown", (event) => {
     if (!isGameKey(event)) return;
     const bytes = keyBytes(keyName(event), table, codes);
