@@ -485,20 +485,35 @@ describe("when the page cannot play, or others fail", () => {
     await page.context().close();
   });
 
-  test("an error thrown by another script leaves the game running", async () => {
+  test("errors of other scripts, whatever they say, and another module's trap leave the game running", async () => {
     const page = await openAs(null);
     await expectGrid(page, menuShows, "no menu");
-    await page.addScriptTag({ content: "throw new Error('another script');" });
-    await page.evaluate(() => {
-      setTimeout(() => {
-        throw new TypeError("another script's timer");
-      });
-      Promise.reject(new Error("another script's promise"));
-    });
-    await page.waitForTimeout(200);
-    await page.keyboard.press("ArrowDown");
-    const grid = await expectGrid(page, (g) => background(g, 12, 27) === 5, "the game no longer answers");
-    assert.notEqual(gridText(grid, 1, 1, 22), "Pickadoro has stopped.");
+    const foreign = [
+      () => document.head.appendChild(Object.assign(document.createElement("script"), { textContent: "throw new Error('another script');" })),
+      () => setTimeout(() => {
+        throw new Error("could not load wasm://beacon");
+      }),
+      () => {
+        const error = new Error("a failed beacon");
+        error.stack = "Error: a failed beacon\n    at wasm://wasm/1a2b3c:wasm-function[3]:0x1f";
+        Promise.reject(error);
+      },
+      // A module of its own whose one function traps ("unreachable"), from a timer and a promise.
+      () => {
+        const bytes = [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 7, 5, 1, 1, 102, 0, 0, 10, 5, 1, 3, 0, 0, 11];
+        const trap = new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array(bytes))).exports.f;
+        setTimeout(trap);
+        Promise.resolve().then(trap);
+      },
+    ];
+    for (const [i, cause] of foreign.entries()) {
+      await page.evaluate(`(${cause})()`);
+      await page.waitForTimeout(200);
+      // Down, Up, Down, ...: the highlight moves between the first two entries.
+      await page.keyboard.press(i % 2 === 0 ? "ArrowDown" : "ArrowUp");
+      const grid = await expectGrid(page, (g) => background(g, i % 2 === 0 ? 12 : 11, 27) === 5, `the game no longer answers after error ${i + 1}`);
+      assert.notEqual(gridText(grid, 1, 1, 22), "Pickadoro has stopped.");
+    }
     await page.context().close();
   });
 });
