@@ -463,6 +463,13 @@ describe("when the page cannot play, or others fail", () => {
       await page.keyboard.press("Enter");
       await page.waitForTimeout(1000);
       assert.equal(loads, 0, "the page loaded again");
+      if (options.javaScript === false) {
+        // Nothing to reach that would do nothing.
+        for (let i = 0; i < 4; ++i) {
+          await page.keyboard.press("Tab");
+          assert.equal(await page.locator(":focus").count(), 0, "Tab reaches something without JavaScript");
+        }
+      }
       await page.context().close();
     });
   }
@@ -519,13 +526,14 @@ describe("when the page cannot play, or others fail", () => {
 });
 
 describe("served over HTTP", () => {
-  test("from 127.0.0.1, no request fails and nothing beside the page is asked for", async () => {
+  // Serves the page at / with the headers given, for the test's while.
+  async function serving(headers, use) {
     const body = readFileSync(kPage);
     const asked = [];
     const server = createServer((request, response) => {
       asked.push(request.url);
       if (request.url === "/" || request.url.startsWith("/?")) {
-        response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+        response.writeHead(200, { "content-type": "text/html; charset=utf-8", ...headers });
         response.end(body);
       } else {
         response.writeHead(404);
@@ -534,6 +542,28 @@ describe("served over HTTP", () => {
     });
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
     try {
+      await use(`http://127.0.0.1:${server.address().port}/`, asked);
+    } finally {
+      await new Promise((resolve) => server.close(resolve));
+    }
+  }
+
+  test("under a security policy that refuses WebAssembly, the notice says the site's settings block it", async () => {
+    await serving({ "content-security-policy": "script-src 'unsafe-inline'" }, async (url) => {
+      const context = await browser.newContext(optionsOf(null));
+      const page = await context.newPage();
+      await page.goto(url);
+      const notice = page.locator(".notice").filter({ hasText: "needs WebAssembly" });
+      await notice.waitFor({ state: "visible" });
+      const text = await notice.textContent();
+      assert.match(text, /this site's settings block/);
+      assert.doesNotMatch(text, /again may help/);
+      await context.close();
+    });
+  });
+
+  test("from 127.0.0.1, no request fails and nothing beside the page is asked for", async () => {
+    await serving({}, async (url, asked) => {
       const context = await browser.newContext(optionsOf("Pixel 7"));
       const page = await context.newPage();
       const failed = [];
@@ -541,7 +571,7 @@ describe("served over HTTP", () => {
       page.on("response", (response) => {
         if (response.status() >= 400) failed.push(`${response.url()} ${response.status()}`);
       });
-      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      await page.goto(url);
       await expectGrid(page, menuShows, "no menu over HTTP");
       await tap(page, "Down");
       await expectGrid(page, (g) => background(g, 12, 27) === 5, "a tap does not reach the game over HTTP");
@@ -549,8 +579,6 @@ describe("served over HTTP", () => {
       assert.deepEqual(failed, []);
       assert.deepEqual(asked, ["/"]);
       await context.close();
-    } finally {
-      await new Promise((resolve) => server.close(resolve));
-    }
+    });
   });
 });

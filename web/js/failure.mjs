@@ -12,7 +12,21 @@ const kStopped = "Pickadoro has stopped. Press any key to start it again.";
 const kNoWebAssembly =
   "Pickadoro needs WebAssembly, which this browser does not offer or has turned off for this page. " +
   "Turn it on, or open the page in another browser, to play.";
+const kBlocked =
+  "Pickadoro needs WebAssembly, which this site's settings block for this page, so opening it again will not help. " +
+  "Saved and opened from disk, or from a site that allows WebAssembly, the page plays.";
 const kNotStarted = "Pickadoro could not start in this browser. Opening the page again may help.";
+
+// Whether the browser offers WebAssembly but refuses to compile it here, as a site's
+// security policy makes it: even the smallest module is refused.
+function refusedHere() {
+  try {
+    new WebAssembly.Module(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));
+    return false;
+  } catch {
+    return true;
+  }
+}
 
 let started = false;
 let failed = false;
@@ -33,7 +47,8 @@ export function fail() {
   failed = true;
   stopSound();
   if (!started) {
-    showNotice(typeof WebAssembly === "object" ? kNotStarted : kNoWebAssembly);
+    if (typeof WebAssembly !== "object") showNotice(kNoWebAssembly);
+    else showNotice(refusedHere() ? kBlocked : kNotStarted);
     return;
   }
   window.addEventListener("keydown", (event) => {

@@ -71,6 +71,8 @@ function setUpFullscreenButton(button) {
 // The buttons by id: "pad-button", "sound-button", "fullscreen-button"; showPad(shown)
 // shows or hides the key pad, silence() stops what sounds.
 export function setUpFurniture(showPad, silence) {
+  // Hidden without the page's script, which makes them do something.
+  document.getElementById("bar").hidden = false;
   setUpPadButton(document.getElementById("pad-button"), showPad);
   setUpSoundButton(document.getElementById("sound-button"), silence);
   setUpFullscreenButton(document.getElementById("fullscreen-button"));
