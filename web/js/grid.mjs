@@ -94,6 +94,13 @@ export function fitToBox() {
     const width = Math.round((right - left) / ratio);
     const height = Math.round((bottom - top) / ratio);
     notice.textContent = `The window is too small.\nPickadoro needs at least ${need.width}x${need.height}.\nThis one is ${width}x${height}.`;
+  }
+  if (small) {
+    // All of it seen: smaller type where the box is too small for it.
+    for (let size = 12; size >= 6; --size) {
+      notice.style.fontSize = `${size}px`;
+      if (notice.scrollHeight <= notice.clientHeight && notice.scrollWidth <= notice.clientWidth) break;
+    }
   } else if (document.activeElement === document.body) {
     screen.focus({ preventScroll: true });
   }
