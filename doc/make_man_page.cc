@@ -10,11 +10,10 @@
 
 #include "game/odds.h"
 #include "game/payout_table.h"
+#include "game/stakes.h"
 
 namespace pickadoro {
 namespace {
-
-constexpr double kStakes[] = {1, 5, 10};
 
 std::string WithThousands(long long value) {
   std::string digits = std::to_string(value);
@@ -64,18 +63,36 @@ void PayoutTable(std::ostream& out) {
 void OddsAndReturn(std::ostream& out) {
   out << ".PP\n";
   NeedLines(out, kMaxSpots);
-  out << ".TS\ncenter;\nc c c s s\nc c c c c\nr n n n n.\n"
-      << "Spots\tAny win,\tReturn at a stake of\n\\^\t1 in\t$1\t$5\t$10\n_\n";
+  // One column of returns for each stake, under one heading that spans them.
+  std::string spans, centred, numbers, stakes;
+  for (std::size_t i = 0; i < kStakes.size(); ++i) {
+    spans += i == 0 ? " c" : " s";
+    centred += " c";
+    numbers += " n";
+    stakes += "\t$" + std::to_string(kStakes[i]);
+  }
+  out << ".TS\ncenter;\nc c" << spans << "\nc c" << centred << "\nr n" << numbers << ".\n"
+      << "Spots\tAny win,\tReturn at a stake of\n\\^\t1 in" << stakes << "\n_\n";
   for (int spots = 1; spots <= kMaxSpots; ++spots) {
     double any_win = 0;
     for (int caught = FewestPayingCatch(spots); caught <= spots; ++caught) {
       any_win += CatchProbability(spots, caught);
     }
     out << spots << '\t' << Odds(any_win);
-    for (double stake : kStakes) out << '\t' << Percent(ReturnToPlayer(spots, stake));
+    for (int stake : kStakes) out << '\t' << Percent(ReturnToPlayer(spots, stake));
     out << '\n';
   }
   out << ".TE\n";
+}
+
+// "$1.00, $5.00 and $10.00", as the stake window lists them.
+std::string StakeList() {
+  std::string list;
+  for (std::size_t i = 0; i < kStakes.size(); ++i) {
+    if (i > 0) list += i + 1 == kStakes.size() ? " and " : ", ";
+    list += StakeText(kStakes[i]);
+  }
+  return list;
 }
 
 std::string Replace(std::string text, std::string_view key, const std::string& value) {
@@ -103,7 +120,9 @@ int main(int argc, char** argv) {
     } else if (line == "@ODDS_AND_RETURN@") {
       pickadoro::OddsAndReturn(page);
     } else {
-      page << pickadoro::Replace(line, "@VERSION@", argv[3]) << '\n';
+      page << pickadoro::Replace(pickadoro::Replace(line, "@VERSION@", argv[3]), "@STAKES@",
+                                 pickadoro::StakeList())
+           << '\n';
     }
   }
   if (!in.eof()) {
