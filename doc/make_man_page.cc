@@ -85,12 +85,13 @@ void OddsAndReturn(std::ostream& out) {
   out << ".TE\n";
 }
 
-// "$1.00, $5.00 and $10.00", as the stake window lists them.
-std::string StakeList() {
+// The stakes written as a list, each by the function: "1, 5 or 10", "$1.00, $5.00 and $10.00".
+template <typename Write>
+std::string StakeList(std::string_view last, Write write) {
   std::string list;
   for (std::size_t i = 0; i < kStakes.size(); ++i) {
-    if (i > 0) list += i + 1 == kStakes.size() ? " and " : ", ";
-    list += StakeText(kStakes[i]);
+    if (i > 0) list += i + 1 == kStakes.size() ? last : ", ";
+    list += write(kStakes[i]);
   }
   return list;
 }
@@ -101,6 +102,14 @@ std::string Replace(std::string text, std::string_view key, const std::string& v
     at += value.size();
   }
   return text;
+}
+
+// A line of the template with its fields filled in: the version and the stakes.
+std::string FilledIn(std::string line, const std::string& version) {
+  line = Replace(line, "@VERSION@", version);
+  line = Replace(line, "@STAKE_DOLLARS@",
+                 StakeList(" or ", [](int stake) { return std::to_string(stake); }));
+  return Replace(line, "@STAKES@", StakeList(" and ", StakeText));
 }
 
 }  // namespace
@@ -120,9 +129,7 @@ int main(int argc, char** argv) {
     } else if (line == "@ODDS_AND_RETURN@") {
       pickadoro::OddsAndReturn(page);
     } else {
-      page << pickadoro::Replace(pickadoro::Replace(line, "@VERSION@", argv[3]), "@STAKES@",
-                                 pickadoro::StakeList())
-           << '\n';
+      page << pickadoro::FilledIn(line, argv[3]) << '\n';
     }
   }
   if (!in.eof()) {
