@@ -50,17 +50,25 @@ function rowsShown(rows, buttons) {
     .filter((row) => row.some((name) => name !== "."));
 }
 
-// The boxes of the named buttons of a block of rows whose top left corner is at (x, y), and
-// the block's size.
+// The height of each row of a block: a key's, or no more than kKey for the page's buttons alone.
+function rowHeights(rows, key) {
+  return rows.map((row) => (row.every((name) => name === "." || kPageButtons.has(name)) ? Math.min(key, kKey) : key));
+}
+
+function blockHeight(rows, key, gap) {
+  return rowHeights(rows, key).reduce((sum, height) => sum + height + gap, -gap);
+}
+
+// The boxes of the named buttons of a block of rows whose top left corner is at (x, y), put
+// into places (a name over several slots gets the box around them all).
 function placeBlock(rows, x, y, key, gap, places) {
-  const heights = rows.map((row) => (row.every((name) => name === "." || kPageButtons.has(name)) ? Math.min(key, kKey) : key));
+  const heights = rowHeights(rows, key);
   const tops = [];
   let top = y;
   for (const height of heights) {
     tops.push(top);
     top += height + gap;
   }
-  const columns = rows[0].length;
   rows.forEach((row, r) => {
     row.forEach((name, c) => {
       if (name === ".") return;
@@ -72,7 +80,6 @@ function placeBlock(rows, x, y, key, gap, places) {
       } : box);
     });
   });
-  return { width: columns * key + (columns - 1) * gap, height: top - gap - y };
 }
 
 function sizeOf(box) {
@@ -95,24 +102,23 @@ function lay(arrangement, width, height, ratio, key, gap, buttons) {
     const right = rowsShown(arrangement.right, buttons);
     const side = 3 * key + 2 * gap;
     const stageWidth = width - 2 * side - 2 * gap;
-    const blockHeight = (rows) => rows.reduce((sum, row) => sum + (row.every((n) => n === "." || kPageButtons.has(n)) ? Math.min(key, kKey) : key) + gap, -gap);
-    const [lh, rh] = [blockHeight(left), blockHeight(right)];
+    const [lh, rh] = [blockHeight(left, key, gap), blockHeight(right, key, gap)];
     if (stageWidth <= 0 || Math.max(lh, rh) > height) return null;
     // The keys at the bottom, where the thumbs are.
     placeBlock(left, 0, height - lh, key, gap, places);
     placeBlock(right, width - side, height - rh, key, gap, places);
     const stage = { x: side + gap, y: 0, width: stageWidth, height };
     // The hint above the shorter side, where it fits.
-    const free = height - Math.max(Math.min(lh, rh), 0) - gap;
+    const free = height - Math.min(lh, rh) - gap;
     const hint = free >= 2 * kHintHeight ? { x: lh <= rh ? 0 : width - side, y: 0, width: side, height: free } : null;
     return { stage, hint, places };
   }
   const rows = rowsShown(arrangement.below, buttons);
-  const block = placeBlock(rows, 0, 0, key, gap, new Map());
-  const top = height - block.height;
+  const blockWidth = rows[0].length * key + (rows[0].length - 1) * gap;
+  const top = height - blockHeight(rows, key, gap);
   const stageHeight = top - gap;
-  if (block.width > width || stageHeight <= 0) return null;
-  placeBlock(rows, (width - block.width) / 2, top, key, gap, places);
+  if (blockWidth > width || stageHeight <= 0) return null;
+  placeBlock(rows, (width - blockWidth) / 2, top, key, gap, places);
   let stage = { x: 0, y: 0, width, height: stageHeight };
   let hint = null;
   // The hint over the keys where the grid leaves room for it.
