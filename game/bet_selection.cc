@@ -6,8 +6,8 @@
 #include "game/stages.h"
 #include "screen/board.h"
 #include "screen/draw_window.h"
+#include "screen/facts.h"
 #include "screen/keys.h"
-#include "screen/lists.h"
 #include "screen/wait.h"
 
 namespace pickadoro {
@@ -40,7 +40,7 @@ const Stake& StakeOnRow(int row) {
 
 void DrawStakeWindow(Console& console, double bankroll) {
   DrawBoard(console);
-  DrawWindow(console, kStakeWindow, Color::kBlack, Color::kLightCyan);
+  DrawWindow(console, kStakeWindow, Color::kBlack, kWindowBackground);
   console.SetColors(Color::kYellow, Color::kBlue);
   console.MoveCursor(2, 16);
   console.WriteText("Use your arrow keys to select how much money", LineEnd::kYes);
