@@ -4,13 +4,17 @@
 // with. A colour, a place or a text changed on one side only breaks these.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
 import { describe, test } from "node:test";
 
-import { menuShows, open, waitForGrid } from "./browser.mjs";
+import { menuShows, open, pageUrl, waitForGrid } from "./browser.mjs";
 import { browserForTheseTests, required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
 const kScreenDump = required("PICKADORO_SCREEN_DUMP");
+const kShell = required("PICKADORO_PAGE_SHELL");
 
 // The cells' bytes of the screen the fake platform shows after the keys, and its text by rows.
 function drawn(keys) {
@@ -102,5 +106,25 @@ describe("the page reads the program's screens", () => {
     const shown = rows[11].split("\u2551")[1].trim().split(/ +/).join(", ");
     const { said } = await read(cells);
     assert.ok(said.includes(`Your numbers: ${shown}.`), `"${shown}" not in: ${said}`);
+  });
+});
+
+describe("the page's script, bundled from its modules and the program's tables", () => {
+  test("defines no global but Module", async () => {
+    // The page's shell before Emscripten adds the program: the page's own script alone.
+    const globals = async (url) => {
+      const page = await open(browser, url);
+      const names = await page.evaluate(() => Object.getOwnPropertyNames(window));
+      await page.context().close();
+      return names;
+    };
+    // Beside an empty page from disk, which the browser gives the same globals.
+    const folder = mkdtempSync(path.join(tmpdir(), "pickadoro-"));
+    const empty = path.join(folder, "empty.html");
+    writeFileSync(empty, "<!doctype html><title>empty</title>");
+    const blank = new Set(await globals(pageUrl(empty)));
+    rmSync(folder, { recursive: true });
+    const added = (await globals(pageUrl(kShell))).filter((name) => !blank.has(name));
+    assert.deepEqual(added, ["Module"]);
   });
 });
