@@ -1,8 +1,8 @@
 // Prints, as one JSON object, the program's tables the page is built from, from the program's
-// own sources: the screen's size, the 256 code points of code page 437 (the console font keeps
-// exactly these characters), the PC key table (each name with its text's bytes), the palette,
-// and the screens' facts (where the board's numbers and corners stand, the colours that mean
-// something, the fixed texts). tables_module.py turns it into the page's module.
+// own sources: the screen's size and its blank cell, the 256 code points of code page 437 (the
+// console font keeps exactly these characters), the PC key table (each name with its text's bytes),
+// the palette, and the screens' facts (where the board's numbers and corners stand, the colours
+// that mean something, the fixed texts). tables_module.py turns it into the page's module.
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -139,7 +139,9 @@ void PrintTexts() {
 
 int main() {
   using pickadoro::kColumns, pickadoro::kRows;
-  std::printf("{\n  \"rows\": %d,\n  \"columns\": %d,\n", kRows, kColumns);
+  const pickadoro::Cell blank;
+  std::printf("{\n  \"rows\": %d,\n  \"columns\": %d,\n  \"blankCell\": [%u, %u, %u],\n", kRows,
+              kColumns, blank.code, blank.fg, blank.bg);
   pickadoro::PrintCodePoints();
   pickadoro::PrintKeys();
   pickadoro::PrintPalette();

@@ -2,7 +2,8 @@
 """Writes the page's tables module: what page_tables printed from the program's sources and the
 console font's cell, as one ES module the page's modules import as "pickadoro:tables".
 
-It exports rows and columns (the screen's size), codePoints (code page 437's 256 characters),
+It exports rows and columns (the screen's size), blankCell (a cleared cell's code, colour and
+background), codePoints (code page 437's 256 characters),
 keyTable (each PC key's name to the bytes the program reads for it), palette (the sixteen
 colours as CSS hex), fontCell (the font's cell in font units: width, height, em), board (the
 numbers and how many are drawn, each number's cell as [row, column], a cell's width, the
