@@ -8,12 +8,13 @@ import base64
 import struct
 import zlib
 
-# The icon drawn on a 16 by 16 grid: (x, y, width, height, colour), later over earlier.
+# The icon drawn on a 16 by 16 grid: (x, y, width, height, colour role), later over earlier,
+# in the colours the program gives those roles.
 RECTANGLES = [
-    (0, 0, 16, 16, (0x00, 0x00, 0xAA)),  # the screen's blue
-    (2, 3, 12, 10, (0xAA, 0xAA, 0xAA)),  # the board
-    (4, 5, 3, 2, (0xFF, 0x55, 0xFF)),  # a marked number
-    (9, 9, 3, 2, (0xFF, 0x55, 0x55)),  # a hit
+    (0, 0, 16, 16, "screen"),  # the screen around the board
+    (2, 3, 12, 10, "board"),
+    (4, 5, 3, 2, "highlight"),  # the board's cursor
+    (9, 9, 3, 2, "marked"),  # a marked number
 ]
 GRID = 16
 SCALE = 2  # 32 by 32 pixels, sharp on a tab at twice the pixel density
@@ -23,11 +24,14 @@ def _chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
-def icon_png():
-    """The icon as the bytes of an RGB PNG."""
+def icon_png(palette, colours):
+    """The icon as the bytes of an RGB PNG, given the palette (CSS hex colours by number) and
+    the palette numbers of the colour roles."""
     size = GRID * SCALE
     pixels = [[(0, 0, 0)] * size for _ in range(size)]
-    for x, y, width, height, colour in RECTANGLES:
+    for x, y, width, height, role in RECTANGLES:
+        hex_colour = palette[colours[role] % len(palette)]
+        colour = tuple(int(hex_colour[i : i + 2], 16) for i in (1, 3, 5))
         for row in range(y * SCALE, (y + height) * SCALE):
             for col in range(x * SCALE, (x + width) * SCALE):
                 pixels[row][col] = colour
@@ -37,5 +41,5 @@ def icon_png():
     return b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) + _chunk(b"IDAT", zlib.compress(raw, 9)) + _chunk(b"IEND", b"")
 
 
-def icon_data_url():
-    return "data:image/png;base64," + base64.b64encode(icon_png()).decode("ascii")
+def icon_data_url(palette, colours):
+    return "data:image/png;base64," + base64.b64encode(icon_png(palette, colours)).decode("ascii")

@@ -7,7 +7,7 @@ import { createServer } from "node:http";
 import { readFileSync } from "node:fs";
 import { describe, test } from "node:test";
 
-import { devices, gridText, menuShows, pageUrl, readGrid, waitForGrid } from "./browser.mjs";
+import { devices, gridText, menuShows, pageUrl, programWaits, readGrid, waitForGrid } from "./browser.mjs";
 import { browserForTheseTests, required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
@@ -216,7 +216,7 @@ describe("taps on the grid", () => {
     await expectGrid(desk, menuShows, "no menu");
     const box = await cellsBox(desk, 12, 33, 1);
     await desk.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-    await desk.waitForTimeout(300);
+    await programWaits(desk);
     const still = await readGrid(desk);
     assert.ok(menuShows(still) && background(still, 11, 27) === 5, "a click chose an entry");
     await desk.context().close();
@@ -382,7 +382,7 @@ describe("the keyboard's focus", () => {
     assert.equal(await focused(), "pad-button");
     // The buttons' keys are theirs: Down does not move the menu's highlight.
     await page.keyboard.press("ArrowDown");
-    await page.waitForTimeout(200);
+    await programWaits(page);
     assert.equal(background(await readGrid(page), 11, 27), 5);
 
     await page.mouse.click(640, 300);
@@ -395,10 +395,18 @@ describe("the keyboard's focus", () => {
 
 describe("the page's buttons", () => {
   test("Keys shows the pad beside a mouse, clear of the refitted grid; Sound silences the tones, and nothing is stored", async () => {
-    // Every oscillator the page starts, counted from before its own scripts run.
+    // Every oscillator the page starts, counted from before its own scripts run, and whether
+    // its audio has run yet.
     const page = await openAs(null, {
       init: () => {
         window.__started = 0;
+        const Context = window.AudioContext;
+        window.AudioContext = class extends Context {
+          constructor(...args) {
+            super(...args);
+            this.addEventListener("statechange", () => (window.__ran ||= this.state === "running"));
+          }
+        };
         const start = OscillatorNode.prototype.start;
         OscillatorNode.prototype.start = function (...args) {
           ++window.__started;
@@ -422,7 +430,12 @@ describe("the page's buttons", () => {
     // The oscillators a refused key starts: the error tone's two, or none while silent.
     // (The tone is not asked for again while it sounds: each key waits for its end.)
     const refused = async (sounding) => {
-      await page.waitForTimeout(300);
+      // Once the audio the click on Keys started has run, and the last error tone has ended
+      // with its last note (as long as the one before).
+      await page.waitForFunction(() => {
+        const [first, last] = Module.page.tones.slice(-2);
+        return window.__ran && (last === undefined || performance.now() / 1000 >= 2 * last.start - first.start);
+      });
       const [before, asked] = await page.evaluate(() => [window.__started, Module.page.tones.length]);
       await page.keyboard.press("x");
       await page.waitForFunction((n) => Module.page.tones.length >= n, asked + 2);
@@ -495,27 +508,36 @@ describe("when the page cannot play, or others fail", () => {
   test("errors of other scripts, whatever they say, and another module's trap leave the game running", async () => {
     const page = await openAs(null);
     await expectGrid(page, menuShows, "no menu");
+    // Each error counted as the browser reports it, to wait for it before the next key.
+    await page.evaluate(() => {
+      window.__reported = 0;
+      window.addEventListener("error", () => ++window.__reported);
+      window.addEventListener("unhandledrejection", () => ++window.__reported);
+    });
+    // What each does, and how many errors it makes.
     const foreign = [
-      () => document.head.appendChild(Object.assign(document.createElement("script"), { textContent: "throw new Error('another script');" })),
-      () => setTimeout(() => {
+      [() => document.head.appendChild(Object.assign(document.createElement("script"), { textContent: "throw new Error('another script');" })), 1],
+      [() => setTimeout(() => {
         throw new Error("could not load wasm://beacon");
-      }),
-      () => {
+      }), 1],
+      [() => {
         const error = new Error("a failed beacon");
         error.stack = "Error: a failed beacon\n    at wasm://wasm/1a2b3c:wasm-function[3]:0x1f";
         Promise.reject(error);
-      },
+      }, 1],
       // A module of its own whose one function traps ("unreachable"), from a timer and a promise.
-      () => {
+      [() => {
         const bytes = [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 7, 5, 1, 1, 102, 0, 0, 10, 5, 1, 3, 0, 0, 11];
         const trap = new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array(bytes))).exports.f;
         setTimeout(trap);
         Promise.resolve().then(trap);
-      },
+      }, 2],
     ];
-    for (const [i, cause] of foreign.entries()) {
+    let reported = 0;
+    for (const [i, [cause, errors]] of foreign.entries()) {
       await page.evaluate(`(${cause})()`);
-      await page.waitForTimeout(200);
+      reported += errors;
+      await page.waitForFunction((n) => window.__reported >= n, reported);
       // Down, Up, Down, ...: the highlight moves between the first two entries.
       await page.keyboard.press(i % 2 === 0 ? "ArrowDown" : "ArrowUp");
       const grid = await expectGrid(page, (g) => background(g, i % 2 === 0 ? 12 : 11, 27) === 5, `the game no longer answers after error ${i + 1}`);
