@@ -249,7 +249,7 @@ describe("the screen in words", () => {
     await page.waitForFunction(() => window.__said.some((s) => s.includes("Play Again?")));
     const said = (await page.evaluate(() => window.__said)).join(" ");
 
-    for (const words of ["Main menu.", "Pickadoro, 2 of 4.", "$5.00, 3 of 4.", "5, 5 of 15.", "Number 3."]) {
+    for (const words of ["Pickadoro, 2 of 4.", "$5.00, 3 of 4.", "5, 5 of 15.", "Number 3."]) {
       assert.ok(said.includes(words), `"${words}" was not said`);
     }
     for (let n = 1; n <= 5; ++n) assert.match(said, new RegExp(`\\b${n} marked\\.`), `the mark of ${n} was not said`);
@@ -284,6 +284,73 @@ describe("the screen in words", () => {
     const state = await page.evaluate(() => document.getElementById("state").textContent);
     if (hits.length > 0) assert.ok(state.includes(`Drawn, hits: ${hits.join(", ")}.`), state);
     assert.ok(state.includes("Play Again? (Y or N)."), state);
+    await page.context().close();
+  });
+
+  test("says nothing twice at load, marks with how many are left, a replay's marks once, the chart in words", async () => {
+    const page = await openAs(null, { init: keepWhatIsSaid });
+    await expectGrid(page, menuShows, "no menu");
+    const saidSince = async (from) => (await page.evaluate(() => window.__said)).slice(from);
+    const state = () => page.evaluate(() => document.getElementById("state").textContent);
+    // The first screen is the game's description, which is read with the focus: not said as well.
+    await page.waitForFunction(() => document.getElementById("state").textContent.includes("1 of 4"));
+    await page.waitForTimeout(300);
+    assert.deepEqual(await saidSince(0), []);
+    assert.match(await state(), /Main menu\..*Learn to Pickadoro, 1 of 4\./s);
+
+    // The chart viewer's lines, as words.
+    await page.keyboard.press("Enter");
+    await expectGrid(page, (g) => gridText(g, 7, 18, 12) === "Keno is a si", "no rules page");
+    await page.keyboard.press("Enter");
+    await expectGrid(page, (g) => gridText(g, 24, 28, 23) === "Press Esc or Q to exit.", "no chart viewer");
+    await page.waitForFunction(() => window.__said.some((s) => s.includes("WIN CHART")));
+    const chart = (await saidSince(0)).join(" ");
+    assert.match(chart, /PICKADORO WIN CHART/);
+    assert.doesNotMatch(chart, /--|P I C K/, chart);
+    await page.keyboard.press("Escape");
+    await expectGrid(page, menuShows, "Esc does not leave the chart");
+
+    // NO BET, fast, three spots: 1, 2 and 3, each mark said with how many are marked. Each
+    // step shown before the next, as a player hears it (keys typed ahead are taken before
+    // a screen shows).
+    for (const [keys, test, what] of [
+      [["ArrowDown"], (g) => background(g, 12, 27) === 5, "no highlight on the game"],
+      [["Enter", "F"], (g) => gridText(g, 2, 16, 9) === "Use your ", "no stake"],
+      [["Enter"], (g) => gridText(g, 2, 20, 8) === "How many", "no count"],
+      [["ArrowDown"], (g) => background(g, 6, 37) === 5, "no highlight on 2"],
+      [["ArrowDown"], (g) => background(g, 7, 37) === 5, "no highlight on 3"],
+      [["Enter"], (g) => gridText(g, 2, 5, 20) === "Use your arrow keys ", "no board to mark"],
+    ]) {
+      for (const key of keys) await page.keyboard.press(key);
+      await expectGrid(page, test, what);
+    }
+    for (let n = 1; n <= 3; ++n) {
+      const from = (await saidSince(0)).length;
+      await page.keyboard.press("Enter");
+      await page.waitForFunction((k) => window.__said.some((s) => s.includes(`${k} of 3 marked`)), n);
+      assert.match((await saidSince(from)).join(" "), new RegExp(`\\b${n} marked\\. ${n} of 3 marked\\.`));
+      await page.keyboard.press("ArrowRight");
+    }
+    const over = await expectGrid(page, (g) => gridText(g, 2, 3, 11) === "Play Again?", "no Play Again?", 15000);
+    const clock = gridText(over, 3, 29, 19).trim();
+    // The description names every marked number, the hits among them too.
+    await page.waitForFunction(() => document.getElementById("state").textContent.includes("Play Again?"));
+    assert.match(await state(), /Marked: 1, 2, 3\./);
+
+    // Again with the same bet: the marks come back, said once.
+    const before = (await saidSince(0)).length;
+    await page.keyboard.press("y");
+    await expectGrid(page, (g) => gridText(g, 2, 3, 11) === " Same Bet? ", "no Same Bet?");
+    await page.keyboard.press("y");
+    await expectGrid(page, (g) => gridText(g, 2, 3, 11) === "Play Again?", "no Play Again? after the replay", 15000);
+    await page.waitForFunction((n) => window.__said.slice(n).some((s) => s.includes("Play Again?")), before);
+    const replay = (await saidSince(before)).join(" ");
+    assert.equal(replay.match(/3 numbers marked: 1, 2, 3\./g)?.length, 1, replay);
+    assert.doesNotMatch(replay, /\b[123] marked\./, replay);
+
+    // Never said: the clock line, and the description's summaries.
+    const all = (await saidSince(0)).join(" ");
+    for (const quiet of [clock, "Marked:", "Drawn, hits:", "Drawn, misses:"]) assert.ok(!all.includes(quiet), `"${quiet}" was said`);
     await page.context().close();
   });
 
