@@ -18,7 +18,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 let engine = null;
 before(async () => {
   engine = await launchEngine(kEngine);
-  console.log(`# ${await engine.version()}`);
+  console.log(await engine.version());
 });
 after(() => engine?.close());
 
@@ -317,6 +317,89 @@ describe(`the page in ${kEngine}`, () => {
       } finally {
         await page.done();
       }
+    }
+  });
+
+  test("keeps the keyboard with the game: Tab stays, Shift+Tab leaves by the link, a click brings it back", async () => {
+    const page = await opened();
+    try {
+      await expectScreen(page, []);
+      const focused = () => page.evaluate(() => document.activeElement.id);
+      assert.equal(await focused(), "stage");
+      await page.press("Tab");
+      assert.equal(await focused(), "stage");
+      await page.press("Shift+Tab");
+      assert.equal(await focused(), "leave");
+      const grid = await boxOf(page, "#screen");
+      await page.click(grid.x, grid.y);
+      assert.equal(await focused(), "stage");
+      await page.press("ArrowDown");
+      await expectScreen(page, ["Down"]);
+    } finally {
+      await page.done();
+    }
+  });
+
+  test("goes full screen by its button and back, the grid fitted to each and the keys still the game's", async () => {
+    const page = await opened();
+    try {
+      await expectScreen(page, []);
+      const state = () => page.evaluate(() => {
+        const grid = document.getElementById("screen").getBoundingClientRect();
+        return {
+          full: (document.fullscreenElement ?? document.webkitFullscreenElement ?? null) !== null,
+          label: document.getElementById("fullscreen-button").textContent,
+          fits: grid.left >= 0 && grid.top >= 0 && grid.right <= innerWidth + 0.01 && grid.bottom <= innerHeight + 0.01,
+          size: [innerWidth, innerHeight],
+        };
+      });
+      for (const [full, label] of [[true, "Leave full screen"], [false, "Full screen"]]) {
+        const button = await boxOf(page, "#fullscreen-button");
+        await page.click(button.x, button.y);
+        const deadline = Date.now() + 3000;
+        let now = await state();
+        while ((now.full !== full || now.label !== label) && Date.now() < deadline) {
+          await sleep(50);
+          now = await state();
+        }
+        await sleep(200);
+        now = await state();
+        assert.deepEqual([now.full, now.label, now.fits], [full, label, true], JSON.stringify(now));
+      }
+      await page.press("ArrowDown");
+      await expectScreen(page, ["Down"]);
+    } finally {
+      await page.done();
+    }
+  });
+
+  test("draws the grid's text and the hint line in the page's own font", async () => {
+    const page = await opened();
+    try {
+      await expectScreen(page, []);
+      // Each looks the same with nothing but the page's font to fall back on: serif.
+      for (const selector of ["#hint", "#screen"]) {
+        const box = await page.evaluate((s) => {
+          const ratio = window.devicePixelRatio;
+          const b = (s === "#hint" ? document.querySelector("#hint .by-keyboard") : document.querySelectorAll("#screen .row")[10]).getBoundingClientRect();
+          return [b.left, b.top, b.right, b.bottom].map((v) => Math.round(v * ratio));
+        }, selector);
+        const look = async (family) => {
+          await page.evaluate(([s, f]) => {
+            document.querySelector(s).style.fontFamily = f;
+            return true;
+          }, [selector, family]);
+          const image = decodePng(await page.screenshot());
+          const rows = [];
+          for (let y = box[1]; y < box[3]; ++y) rows.push(image.pixels.subarray((y * image.width + box[0]) * 3, (y * image.width + box[2]) * 3).toString("base64"));
+          return rows.join("");
+        };
+        const [as, alone] = [await look(""), await look('"Pickadoro Console", serif')];
+        assert.ok(as === alone, `${selector} is drawn in another font than the page's`);
+        assert.notEqual(await look("serif"), alone, `${selector}: the check cannot tell the fonts apart`);
+      }
+    } finally {
+      await page.done();
     }
   });
 
