@@ -403,6 +403,32 @@ describe(`the page in ${kEngine}`, () => {
     }
   });
 
+  test("sets its text on the baseline the font's cell puts it on, a whole pixel, at pixel ratios 1 and 2", async () => {
+    for (const ratio of [1, 2]) {
+      const page = await opened({ ratio });
+      try {
+        await expectScreen(page, []);
+        // The L of the highlighted "Learn to Pickadoro": its lowest row of ink above the baseline.
+        const cell = await page.evaluate(() => {
+          const ratio = window.devicePixelRatio;
+          const b = document.querySelectorAll("#screen .row")[10].children[28].getBoundingClientRect();
+          return { text: document.querySelectorAll("#screen .row")[10].children[28].textContent, box: [b.left, b.top, b.right, b.bottom].map((v) => Math.round(v * ratio)) };
+        });
+        assert.equal(cell.text, "L");
+        const [x0, y0, x1, y1] = cell.box;
+        const image = decodePng(await page.screenshot());
+        let lowest = -1;
+        for (let y = y0; y < y1; ++y) {
+          for (let x = x0; x < x1; ++x) if (image.pixels[(y * image.width + x) * 3 + 1] > 212) lowest = y - y0;
+        }
+        const baseline = Math.round(((y1 - y0) * 1901) / 2384);
+        assert.equal(lowest, baseline - 1, `at ${ratio}, cells ${y1 - y0} px high`);
+      } finally {
+        await page.done();
+      }
+    }
+  });
+
   test("joins its frames and blocks on whole pixels at pixel ratios 1 and 2, on the menu, the board and the result", async () => {
     const faults = [];
     for (const ratio of [1, 2]) {
