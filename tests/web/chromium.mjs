@@ -7,9 +7,13 @@ export async function launchChromium() {
   return {
     name: "chromium",
     touch: true,
+    reducedMotion: true,
     version: async () => `Chromium ${browser.version()}`,
-    async open(file, { width = 1280, height = 800, ratio = 1, touch = false, query = "?counters" } = {}) {
-      const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch });
+    async open(file, { width = 1280, height = 800, ratio = 1, touch = false, reducedMotion = false, query = "?counters" } = {}) {
+      const context = await browser.newContext({
+        viewport: { width, height }, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch,
+        reducedMotion: reducedMotion ? "reduce" : "no-preference",
+      });
       const tab = await context.newPage();
       await tab.goto(/^[a-z]+:/.test(file) ? file : `${pageUrl(file)}${query}`);
       return {

@@ -1,9 +1,10 @@
 // The browser engines the engine-neutral tests run in, each behind one small interface:
 //
 //   engine = await launchEngine(name)      "chromium", "firefox" or "webkit"
-//   engine.name, engine.touch              whether it can drive a touch screen
+//   engine.name, engine.touch              whether it can drive a touch screen,
+//   engine.reducedMotion                   and ask for less motion
 //   await engine.version()                 its name and version, for the record
-//   page = await engine.open(file, { width, height, ratio, touch, query })
+//   page = await engine.open(file, { width, height, ratio, touch, reducedMotion, query })
 //                                          a fresh tab at that size (CSS pixels) and pixel
 //                                          ratio; a file opens with query ("?counters")
 //   await page.evaluate(fn, arg)           fn(arg) in the page; its value as JSON

@@ -71,12 +71,13 @@ function boxOf(page, selector) {
 }
 
 describe(`the page in ${kEngine}`, () => {
-  test("shows the menu cell for cell as the terminal does, and moves it by the arrows, 8 and 2, with Ctrl or Shift too", async () => {
+  test("shows the menu cell for cell as the terminal does, and moves it by the arrows, 8 and 2 and the keypad, with Ctrl or Shift too", async () => {
     const page = await opened();
     try {
       await expectScreen(page, []);
       const steps = [
-        ["ArrowDown", "Down"], ["ArrowDown", "Down"], ["8", "8"], ["2", "2"], ["ArrowUp", "Up"],
+        // The keypad's 2 is Down whether Num Lock makes it the digit or the arrow.
+        ["ArrowDown", "Down"], ["ArrowDown", "Down"], ["8", "8"], ["2", "2"], ["ArrowUp", "Up"], ["Numpad2", "Down"],
         ["Control+ArrowDown", "Down"], ["Shift+ArrowDown", "Down"], ["Control+Shift+ArrowUp", "Up"],
       ];
       const keys = [];
@@ -230,45 +231,50 @@ describe(`the page in ${kEngine}`, () => {
     }
   });
 
-  test("blinks every blinking cell on one beat, however late each began", async () => {
-    const page = await opened();
-    try {
-      await expectGrid(page, menuShows, "no menu");
-      // Two presents 0.4 s apart, the second adding a blinking cell beside the first.
-      await page.evaluate(async () => {
-        const cells = new Uint8Array(3 * 25 * 80);
-        for (let i = 0; i < 25 * 80; ++i) cells.set([65, 7, 0], 3 * i);
-        cells[1] = 16 + 12;
-        Module.page.present(cells, 0, 25 * 80);
-        await new Promise((resolve) => setTimeout(resolve, 400));
-        cells[4] = 16 + 12;
-        Module.page.present(cells, 0, 25 * 80);
-        return true;
-      });
-      const box = await page.evaluate(() => {
-        const ratio = window.devicePixelRatio;
-        const cells = document.querySelectorAll("#screen .row")[0].children;
-        const [a, b] = [cells[0].getBoundingClientRect(), cells[1].getBoundingClientRect()];
-        return [a.left, a.top, b.right, b.bottom].map((v) => Math.round(v * ratio));
-      });
-      // Each cell shown or hidden, whenever looked at: both alike, and each way at times.
-      const looks = new Set();
-      const end = Date.now() + 1600;
-      while (Date.now() < end) {
-        const image = decodePng(await page.screenshot());
-        const lit = (x0, x1) => {
-          let count = 0;
-          for (let y = box[1]; y < box[3]; ++y) {
-            for (let x = x0; x < x1; ++x) if (image.pixels[(y * image.width + x) * 3] > 200) count++;
-          }
-          return count > 0;
-        };
-        const middle = Math.round((box[0] + box[2]) / 2);
-        looks.add(`${lit(box[0], middle)} ${lit(middle, box[2])}`);
+  test("blinks every blinking cell on one beat, however late each began; stands them still, underlined, for less motion", async () => {
+    const ways = [false, ...(engine.reducedMotion ? [true] : [])];
+    for (const reducedMotion of ways) {
+      const page = await opened({ reducedMotion });
+      try {
+        await expectGrid(page, menuShows, "no menu");
+        // Two presents 0.4 s apart, the second adding a blinking cell beside the first.
+        await page.evaluate(async () => {
+          const cells = new Uint8Array(3 * 25 * 80);
+          for (let i = 0; i < 25 * 80; ++i) cells.set([65, 7, 0], 3 * i);
+          cells[1] = 16 + 12;
+          Module.page.present(cells, 0, 25 * 80);
+          await new Promise((resolve) => setTimeout(resolve, 400));
+          cells[4] = 16 + 12;
+          Module.page.present(cells, 0, 25 * 80);
+          return true;
+        });
+        const box = await page.evaluate(() => {
+          const ratio = window.devicePixelRatio;
+          const cells = document.querySelectorAll("#screen .row")[0].children;
+          const [a, b] = [cells[0].getBoundingClientRect(), cells[1].getBoundingClientRect()];
+          return [a.left, a.top, b.right, b.bottom].map((v) => Math.round(v * ratio));
+        });
+        // Each cell shown or hidden, whenever looked at: both alike, and each way at times.
+        const looks = new Set();
+        const end = Date.now() + 1600;
+        while (Date.now() < end) {
+          const image = decodePng(await page.screenshot());
+          const lit = (x0, x1) => {
+            let count = 0;
+            for (let y = box[1]; y < box[3]; ++y) {
+              for (let x = x0; x < x1; ++x) if (image.pixels[(y * image.width + x) * 3] > 200) count++;
+            }
+            return count > 0;
+          };
+          const middle = Math.round((box[0] + box[2]) / 2);
+          looks.add(`${lit(box[0], middle)} ${lit(middle, box[2])}`);
+        }
+        const underline = await page.evaluate(() => getComputedStyle(document.querySelector("#screen .row").children[0]).textDecorationLine);
+        assert.deepEqual([[...looks].sort(), underline], reducedMotion ? [["true true"], "underline"] : [["false false", "true true"], "none"],
+          reducedMotion ? "for less motion" : "");
+      } finally {
+        await page.done();
       }
-      assert.deepEqual([...looks].sort(), ["false false", "true true"]);
-    } finally {
-      await page.done();
     }
   });
 

@@ -52,11 +52,13 @@ export async function launchFirefox() {
   const puppeteer = require("puppeteer-core");
   const home = mkdtempSync(path.join(os.tmpdir(), "pickadoro-firefox-"));
   const sound = await startSoundServer(home);
-  // One browser with a mouse and, when a test asks for one, another with a touch screen.
+  // One browser with a mouse and, when a test asks for them, others with a touch screen or
+  // a wish for less motion (Firefox takes both from its prefs only).
   const browsers = new Map();
-  const browser = (touch) => {
-    if (!browsers.has(touch)) {
-      browsers.set(touch, puppeteer.launch({
+  const browser = (touch = false, reducedMotion = false) => {
+    const key = `${touch} ${reducedMotion}`;
+    if (!browsers.has(key)) {
+      browsers.set(key, puppeteer.launch({
         browser: "firefox",
         executablePath: firefoxPath(),
         headless: true,
@@ -66,19 +68,21 @@ export async function launchFirefox() {
           "media.autoplay.default": 0,
           "media.autoplay.blocking_policy": 0,
           ...(touch ? kTouchPrefs : {}),
+          ...(reducedMotion ? { "ui.prefersReducedMotion": 1 } : {}),
         },
       }));
     }
-    return browsers.get(touch);
+    return browsers.get(key);
   };
   return {
     name: "firefox",
     touch: true,
+    reducedMotion: true,
     async version() {
-      return (await (await browser(false)).version()).replace(/^firefox\//, "Firefox ");
+      return (await (await browser()).version()).replace(/^firefox\//, "Firefox ");
     },
-    async open(file, { width = 1280, height = 800, ratio = 1, touch = false, query = "?counters" } = {}) {
-      const tab = await (await browser(touch)).newPage();
+    async open(file, { width = 1280, height = 800, ratio = 1, touch = false, reducedMotion = false, query = "?counters" } = {}) {
+      const tab = await (await browser(touch, reducedMotion)).newPage();
       await tab.setViewport({ width, height, deviceScaleFactor: ratio });
       await tab.goto(/^[a-z]+:/.test(file) ? file : `${pageUrl(file)}${query}`);
       return firefoxPage(tab);

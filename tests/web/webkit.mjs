@@ -93,7 +93,9 @@ export async function launchWebKit() {
   };
   return {
     name: "webkit",
+    // Neither a touch screen nor a wish for less motion can be set up in WebKitGTK.
     touch: false,
+    reducedMotion: false,
     async version() {
       const session = await newSession(await driver(1));
       const version = session.capabilities.browserVersion;
