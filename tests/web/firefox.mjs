@@ -1,13 +1,13 @@
 // Firefox ESR for the engine-neutral tests, driven over WebDriver BiDi by puppeteer-core, its
 // sound played into a PulseAudio null sink of the tests' own. See engines.mjs for the interface.
-import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 
 import { pageUrl } from "./browser.mjs";
-import { startedProcess, stopProcess } from "./processes.mjs";
+import { startSoundServer, stopProcess } from "./processes.mjs";
 
 const require = createRequire(path.join(path.resolve(process.env.PICKADORO_TEST_MODULES ?? "."), "node_modules", "index.js"));
 
@@ -20,25 +20,6 @@ export function firefoxPath() {
     }
   }
   throw new Error("no firefox-esr on the PATH; tools/setup installs it");
-}
-
-// A sound server with one sink that plays nowhere, on a socket of its own: Firefox runs
-// its audio only where it has an output.
-async function startSoundServer(home) {
-  const socket = path.join(home, "pulse-socket");
-  const script = path.join(home, "pulse.pa");
-  writeFileSync(script, [
-    "load-module module-null-sink sink_name=silence",
-    `load-module module-native-protocol-unix socket=${socket} auth-anonymous=1`,
-    "set-default-sink silence",
-    "",
-  ].join("\n"));
-  const child = spawn("pulseaudio", [
-    "-n", "-F", script, "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-    "--disable-shm=yes", "--log-target=stderr", "--log-level=error",
-  ], { env: { ...process.env, HOME: home, XDG_RUNTIME_DIR: home, XDG_CONFIG_HOME: home }, stdio: "ignore" });
-  await startedProcess(child, () => existsSync(socket), "pulseaudio");
-  return { child, server: `unix:${socket}` };
 }
 
 // The prefs that let Firefox take a touch screen's taps (for the key pad).

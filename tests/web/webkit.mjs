@@ -7,7 +7,7 @@ import os from "node:os";
 import path from "node:path";
 
 import { pageUrl } from "./browser.mjs";
-import { startedProcess, stopProcess } from "./processes.mjs";
+import { startSoundServer, startedProcess, stopProcess } from "./processes.mjs";
 
 const kMiniBrowsers = [
   "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
@@ -46,35 +46,35 @@ async function freePort() {
   });
 }
 
-// A free X display number: the first whose lock file is not there.
-function freeDisplay() {
-  for (let n = 90 + (process.pid % 100); n < 400; ++n) {
-    if (!existsSync(`/tmp/.X${n}-lock`) && !existsSync(`/tmp/.X11-unix/X${n}`)) return n;
-  }
-  throw new Error("no free X display");
+// An X server on a display it chooses itself (free, whatever else runs), and that display.
+async function startXServer() {
+  const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "3000x2000x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+  });
+  let said = "";
+  child.stdio[3].on("data", (data) => {
+    said += data;
+  });
+  await startedProcess(child, () => /\d+\n/.test(said), "Xvfb");
+  return { child, display: `:${said.trim()}` };
 }
 
 // The X server and one driver for each pixel ratio asked for (GDK_SCALE is the only way
 // WebKitGTK takes a pixel ratio, and a process takes it once).
 export async function launchWebKit() {
   const home = mkdtempSync(path.join(os.tmpdir(), "pickadoro-webkit-"));
-  const display = freeDisplay();
-  const xvfb = await startedProcess(
-    spawn("Xvfb", [`:${display}`, "-screen", "0", "3000x2000x24", "-nolisten", "tcp"], { stdio: "ignore" }),
-    () => existsSync(`/tmp/.X11-unix/X${display}`),
-    "Xvfb",
-  );
+  const x = await startXServer();
+  const sound = await startSoundServer(home);
   const drivers = new Map();  // pixel ratio -> { process, port }
   const driver = async (ratio) => {
     if (!drivers.has(ratio)) {
       const port = await freePort();
       const env = {
-        ...process.env, DISPLAY: `:${display}`, HOME: home, XDG_RUNTIME_DIR: home,
+        ...process.env, DISPLAY: x.display, HOME: home, XDG_RUNTIME_DIR: home,
         XDG_CACHE_HOME: path.join(home, "cache"), XDG_DATA_HOME: path.join(home, "data"),
         // Without it the page's process crashes in software GL.
         WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1", GDK_SCALE: String(ratio), GDK_BACKEND: "x11",
-        // No sound server of the tests': WebKit's audio renders to none.
-        PULSE_SERVER: "unix:/nonexistent",
+        PULSE_SERVER: sound.server,
       };
       const started = spawn("WebKitWebDriver", [`--port=${port}`, "--replace-on-new-session"], { env, stdio: "ignore" });
       const entry = { process: started, port, ready: null };
@@ -111,7 +111,8 @@ export async function launchWebKit() {
     },
     async close() {
       for (const entry of drivers.values()) await stopProcess(entry.process);
-      await stopProcess(xvfb);
+      await stopProcess(x.child);
+      await stopProcess(sound.child);
       rmSync(home, { recursive: true, force: true });
     },
   };
