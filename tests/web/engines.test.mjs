@@ -178,7 +178,11 @@ describe(`the page in ${kEngine}`, () => {
         const start = OscillatorNode.prototype.start;
         OscillatorNode.prototype.start = function (when = 0) {
           const context = this.context;
-          log.starts.push({ frequency: this.frequency.value, when, now: context.currentTime, at: performance.now() });
+          const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : {};
+          log.starts.push({
+            frequency: this.frequency.value, when, now: context.currentTime, at: performance.now(), state: context.state,
+            stamp: [stamp.contextTime, stamp.performanceTime],
+          });
           return start.call(this, when);
         };
         // The page resumes its context before each phrase, the first included.

@@ -17,6 +17,9 @@ const kMaxCatchUpSeconds = 0.1;
 // The audio clock moves on by render quanta of about 3 ms, at times in the middle of a
 // task: a tone starts at least this far ahead of the clock as read, so that it starts whole.
 const kAheadSeconds = 0.005;
+// A tone waiting for the context to run is forgotten once it has been over this long
+// (an output that never runs, as some headless set-ups have, hoards nothing).
+const kLongestWaitSeconds = 10;
 // A timestamp of the output this far from the context's own clock is stale (as the
 // first one after a resume can be).
 const kStaleStampSeconds = 0.2;
@@ -29,7 +32,7 @@ let quietTimer = null;
 let suspending = false;  // a suspend asked for and not yet done
 let resuming = false;    // a resume asked for and not yet done
 let lag = 0;  // how much later than their moments the tones sound, until the next silence
-let offset = null;  // the audio clock less the program's clock, until the next silence
+let offset = null;  // the audio clock less the program's clock, for the tones asked together
 
 function newContext() {
   const Context = window.AudioContext || window.webkitAudioContext;
@@ -109,7 +112,8 @@ export function startAudio() {
   if (audio === null || audio.state === "closed") {
     if (!replaceContext()) return;
     resumeAudio();
-  } else if (starting.length > 0 && audio.state !== "running" && !resuming && !suspending) {
+  } else if (starting.length > 0 && audio.state !== "running" && !suspending) {
+    // Again, should the last resume wait for a gesture.
     resumeAudio();
   }
 }
@@ -131,7 +135,6 @@ function quiet() {
   const context = audio;
   suspending = true;
   lag = 0;
-  offset = null;
   const done = () => {
     if (context !== audio) return;
     suspending = false;
@@ -159,10 +162,16 @@ function clockOffset() {
 }
 
 // Seconds on the program's clock to seconds on the audio clock: by one reading of the two
-// clocks for all the tones until the next silence, so that the tones of a phrase keep
-// their spacing however the readings of the clocks jitter.
+// clocks for all the tones the program asks for together (in one task), so that the tones
+// of a phrase keep their spacing however the readings jitter; by a new one for the next,
+// as an audio clock may stand still a while (after a resume, in a silence) and run on.
 function audioTime(start) {
-  if (offset === null) offset = clockOffset();
+  if (offset === null) {
+    offset = clockOffset();
+    queueMicrotask(() => {
+      offset = null;
+    });
+  }
   return start + offset;
 }
 
@@ -220,6 +229,10 @@ export function playTone(start, frequency, length) {
     return;
   }
   // Behind the tones already waiting, however the context says it is.
+  const forgotten = performance.now() / 1000 - kLongestWaitSeconds;
+  if (starting.length > 0 && starting[0].start + starting[0].sounding < forgotten) {
+    starting = starting.filter((t) => t.start + t.sounding >= forgotten);
+  }
   starting.push(tone);
   if (!suspending && !resuming) {
     if (audio.state === "running") renderStarting();
