@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes the app's folder: the page as index.html, beside what a phone needs to keep it as
+an app (its manifest and icons) and to play it offline (a service worker and its list of
+the folder's files), ready to copy to any static web server.
+
+The page is the one-file page as it is, with the links to the manifest and the home-screen
+icon (and the theme colour beside them) put in at its marker: opened from disk, the one
+file has no files beside it to link to.
+The icons are the page's own drawing (web/page_icon.py) at the app's sizes; the manifest's
+colours are the game's palette as the page paints it (web/page.css).
+"""
+import argparse
+import hashlib
+import json
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from page_icon import MASKABLE_MARGIN, icon_png  # noqa: E402  (web/, beside this folder)
+
+NAME = "Pickadoro"
+DESCRIPTION = ("A Keno game on a PC text screen: choose a stake, mark up to 15 of the 80 numbers "
+               "and watch the 20 drawn. Plays offline once opened.")
+# "fullscreen": a game of 25 rows wants every one of them, and on a phone held sideways the
+# system's bars take a fifth of the height. Where the system offers no full screen to an app
+# (iOS, desktops) the browser falls back to "standalone" by itself.
+DISPLAY = "fullscreen"
+# The palette numbers of the page's own black, behind the grid: the splash screen and the
+# system's bars then meet the page in its colour.
+BACKGROUND = 0
+THEME = 0
+# (file, size in pixels, margin of the drawing's background in grid squares)
+ICONS = [
+    ("icon-192.png", 192, 0),
+    ("icon-512.png", 512, 0),
+    ("icon-maskable-512.png", 512, MASKABLE_MARGIN),
+    ("apple-touch-icon.png", 180, 0),  # iOS rounds its corners itself
+]
+MARKER = "<!-- the app's links -->"
+APP_LINKS = ('<link rel="manifest" href="manifest.webmanifest">\n'
+             '<link rel="apple-touch-icon" href="apple-touch-icon.png">\n'
+             '<meta name="theme-color" content="{theme}">')
+SERVICE_WORKER = "service-worker.js"
+
+
+def palette(style_path):
+    """The sixteen colours the page paints text in, "#rrggbb" by palette number."""
+    with open(style_path, encoding="utf-8") as f:
+        found = dict(re.findall(r"\.f(\d+)\s*\{\s*color:\s*(#[0-9a-fA-F]{6})\s*;", f.read()))
+    colours = [found.get(str(number)) for number in range(16)]
+    if None in colours:
+        raise SystemExit(f"{style_path}: the colours .f0 to .f15 are not all there")
+    return [colour.lower() for colour in colours]
+
+
+def manifest(colours):
+    return {
+        "name": NAME,
+        "short_name": NAME,
+        "description": DESCRIPTION,
+        # The folder itself, wherever it is served.
+        "start_url": "./",
+        "scope": "./",
+        "display": DISPLAY,
+        "background_color": colours[BACKGROUND],
+        "theme_color": colours[THEME],
+        "icons": [
+            {"src": file, "sizes": f"{size}x{size}", "type": "image/png", "purpose": "maskable" if margin else "any"}
+            for file, size, margin in ICONS if file != "apple-touch-icon.png"
+        ],
+    }
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--page", required=True, help="the one-file page")
+    parser.add_argument("--style", required=True, help="the page's style sheet, with the palette")
+    parser.add_argument("--service-worker", required=True, help="the service worker's script")
+    parser.add_argument("--output", required=True, help="the app's folder")
+    args = parser.parse_args()
+
+    with open(args.page, encoding="utf-8") as f:
+        page = f.read()
+    if page.count(MARKER) != 1:
+        raise SystemExit(f"{args.page}: the marker {MARKER} is not there once")
+    colours = palette(args.style)
+    files = {
+        "index.html": page.replace(MARKER, APP_LINKS.format(theme=colours[THEME])).encode("utf-8"),
+        "manifest.webmanifest": (json.dumps(manifest(colours), indent=2) + "\n").encode("utf-8"),
+    }
+    for file, size, margin in ICONS:
+        files[file] = icon_png(size, margin)
+    with open(args.service_worker, encoding="utf-8") as f:
+        worker = f.read()
+
+    # The cache is named after every byte the worker keeps and after the worker itself,
+    # so that any change to either is a new cache, and a new worker for the browser.
+    digest = hashlib.sha256()
+    for file in sorted(files):
+        digest.update(file.encode("utf-8") + b"\0" + hashlib.sha256(files[file]).digest())
+    digest.update(hashlib.sha256(worker.encode("utf-8")).digest())
+    build = {"version": digest.hexdigest()[:16], "files": sorted(files)}
+    files[SERVICE_WORKER] = (f"const kBuild = {json.dumps(build)};\n" + worker).encode("utf-8")
+
+    os.makedirs(args.output, exist_ok=True)
+    for file, data in files.items():
+        path = os.path.join(args.output, file)
+        with open(path + ".new", "wb") as f:
+            f.write(data)
+        os.replace(path + ".new", path)
+
+
+if __name__ == "__main__":
+    main()
