@@ -133,6 +133,7 @@ describe("the app's folder, served", () => {
     const rgba = (rgb) => rgb.replace(/^rgb\((\d+), (\d+), (\d+)\)$/, "rgba($1,$2,$3,1)");
     assert.deepEqual(
       {
+        id: manifest.id,
         name: manifest.name,
         description: typeof manifest.description === "string" && manifest.description.length > 0,
         startUrl: manifest.startUrl,
@@ -143,6 +144,7 @@ describe("the app's folder, served", () => {
         themeColor: manifest.themeColor,
       },
       {
+        id: server.url,
         name: "Pickadoro",
         description: true,
         startUrl: server.url,

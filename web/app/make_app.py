@@ -59,7 +59,8 @@ def manifest(colours):
         "name": NAME,
         "short_name": NAME,
         "description": DESCRIPTION,
-        # The folder itself, wherever it is served.
+        # The folder itself, wherever it is served. No "id": the browser knows the app by
+        # its start URL, the folder; an id is taken from the server's root instead.
         "start_url": "./",
         "scope": "./",
         "display": DISPLAY,
