@@ -60,7 +60,7 @@ def manifest(colours):
         "short_name": NAME,
         "description": DESCRIPTION,
         # The folder itself, wherever it is served. No "id": the browser knows the app by
-        # its start URL, the folder; an id is taken from the server's root instead.
+        # its start URL, the folder (a relative id would be read from the server's root).
         "start_url": "./",
         "scope": "./",
         "display": DISPLAY,
