@@ -33,8 +33,8 @@ const kTypes = {
 
 async function serve(folder) {
   const server = http.createServer((request, response) => {
-    const { pathname } = new URL(request.url, "http://127.0.0.1");
-    server.asked.push(pathname);
+    const { pathname, search } = new URL(request.url, "http://127.0.0.1");
+    server.asked.push(pathname + search);
     const file = pathname === kPath ? "index.html" : pathname.slice(kPath.length);
     let body = null;
     if (pathname.startsWith(kPath) && /^[\w.-]+$/.test(file)) {
@@ -283,7 +283,7 @@ describe("the one file alone", () => {
       assert.ok((await waitForGrid(page, menuShows)).ok, `${where}: no menu`);
       await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
       assert.deepEqual(said, [], `${where}: errors`);
-      assert.deepEqual(asked.filter((asked) => !asked.endsWith("/") && !asked.endsWith(".html")), [], `${where}: asked for more`);
+      assert.deepEqual(asked.filter((file) => !file.endsWith("/") && !file.endsWith(".html")), [], `${where}: asked for more`);
       assert.equal(await page.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
       await page.close();
     }
