@@ -9,18 +9,19 @@ import base64
 import struct
 import zlib
 
-# The icon drawn on a 16 by 16 grid: (x, y, width, height, colour), later over earlier.
+# The icon drawn on a 16 by 16 grid: (x, y, width, height, colour role), later over earlier,
+# in the colours the program gives those roles.
 RECTANGLES = [
-    (0, 0, 16, 16, (0x00, 0x00, 0xAA)),  # the screen's blue
-    (2, 3, 12, 10, (0xAA, 0xAA, 0xAA)),  # the board
-    (4, 5, 3, 2, (0xFF, 0x55, 0xFF)),  # a marked number
-    (9, 9, 3, 2, (0xFF, 0x55, 0x55)),  # a hit
+    (0, 0, 16, 16, "screen"),  # the screen around the board
+    (2, 3, 12, 10, "board"),
+    (4, 5, 3, 2, "highlight"),  # the board's cursor
+    (9, 9, 3, 2, "marked"),  # a marked number
 ]
 GRID = 16
 TAB_SIZE = 32  # sharp on a tab at twice the pixel density
 # A maskable icon is cut to a shape of the system's choosing that keeps at least the circle
-# of 40 % of its size around its middle: there the drawing has this much more of its own
-# blue on each side, which puts the board's corners inside that circle.
+# of 40 % of its size around its middle: there the drawing has this much more of the screen
+# around the board on each side, which puts the board's corners inside that circle.
 MASKABLE_MARGIN = 2
 
 
@@ -28,17 +29,22 @@ def _chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
-def icon_png(size=TAB_SIZE, margin=0):
-    """The icon as the bytes of a size by size RGB PNG, with margin grid squares more of the
+def icon_png(palette, colours, size=TAB_SIZE, margin=0):
+    """The icon as the bytes of a size by size RGB PNG, given the palette (CSS hex colours by
+    number) and the palette numbers of the colour roles; with margin grid squares more of the
     background (the first rectangle, the whole drawing) on each side."""
     grid = GRID + 2 * margin
+
+    def rgb(role):
+        hex_colour = palette[colours[role] % len(palette)]
+        return bytes(int(hex_colour[i : i + 2], 16) for i in (1, 3, 5))
 
     def pixels(start, length):  # grid squares to whole pixels
         return range(round(start * size / grid), round((start + length) * size / grid))
 
-    background = bytes(RECTANGLES[0][4])
-    spans = [(pixels(x + margin, width), pixels(y + margin, height), bytes(colour))
-             for x, y, width, height, colour in RECTANGLES[1:]]
+    background = rgb(RECTANGLES[0][4])
+    spans = [(pixels(x + margin, width), pixels(y + margin, height), rgb(role))
+             for x, y, width, height, role in RECTANGLES[1:]]
     rows = []
     for row in range(size):
         line = [background] * size
@@ -52,5 +58,5 @@ def icon_png(size=TAB_SIZE, margin=0):
             + _chunk(b"IEND", b""))
 
 
-def icon_data_url():
-    return "data:image/png;base64," + base64.b64encode(icon_png()).decode("ascii")
+def icon_data_url(palette, colours):
+    return "data:image/png;base64," + base64.b64encode(icon_png(palette, colours)).decode("ascii")

@@ -14,6 +14,7 @@ import { browserForTheseTests, required } from "./suite.mjs";
 
 const kApp = required("PICKADORO_APP");
 const kPage = required("PICKADORO_PAGE");
+const kTables = required("PICKADORO_TABLES_JSON");
 const kSource = path.resolve(import.meta.dirname, "../../web");
 
 const kScratch = mkdtempSync(path.join(os.tmpdir(), "pickadoro-app-"));
@@ -236,7 +237,7 @@ describe("the app's folder, served", () => {
     const changed = path.join(scratchFolder() + ".html");
     writeFileSync(changed, readFileSync(kPage, "utf8").replace("<head>", "<head>\n<!-- a later build -->"));
     execFileSync("python3", [path.join(kSource, "app/make_app.py"), "--page", changed,
-      "--style", path.join(kSource, "page.css"), "--service-worker", path.join(kSource, "app/service-worker.js"),
+      "--tables", kTables, "--service-worker", path.join(kSource, "app/service-worker.js"),
       "--output", later]);
     assert.notEqual(workerVersion(later), workerVersion(kApp));
     const served = scratchFolder();

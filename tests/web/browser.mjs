@@ -80,6 +80,12 @@ export function gridText(grid, row, col, length) {
 // The main menu is up: its first entry in its place.
 export const menuShows = (grid) => gridText(grid, 11, 27, 23) === "  Learn to Pickadoro   ";
 
+// Waits until the program waits for a key with none queued: every key sent so far has been
+// taken, and what the program showed for it is shown. For a page opened with counters.
+export async function programWaits(page) {
+  await page.waitForFunction(() => Module.page.stats.waiting && !Module.page.keyWaiting());
+}
+
 export async function waitForGrid(page, test, timeoutMs = 10000) {
   const deadline = Date.now() + timeoutMs;
   let grid = await readGrid(page);

@@ -6,18 +6,19 @@ the folder's files), ready to copy to any static web server.
 The page is the one-file page as it is, with the links to the manifest and the home-screen
 icon (and the theme colour beside them) put in at its marker: opened from disk, the one
 file has no files beside it to link to.
-The icons are the page's own drawing (web/page_icon.py) at the app's sizes; the manifest's
-colours are the game's palette as the page paints it (web/page.css).
+The icons are the page's own drawing (web/page_icon.py) at the app's sizes, in the program's
+palette and colour roles as page_tables printed them; the manifest's colours come from the
+same palette.
 """
 import argparse
 import hashlib
 import json
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from page_icon import MASKABLE_MARGIN, icon_png  # noqa: E402  (web/, beside this folder)
+from tables_module import read_tables  # noqa: E402
 
 NAME = "Pickadoro"
 DESCRIPTION = ("A Keno game on a PC text screen: choose a stake, mark up to 15 of the 80 numbers "
@@ -26,8 +27,8 @@ DESCRIPTION = ("A Keno game on a PC text screen: choose a stake, mark up to 15 o
 # system's bars take a fifth of the height. Where the system offers no full screen to an app
 # (iOS, desktops) the browser falls back to "standalone" by itself.
 DISPLAY = "fullscreen"
-# The palette numbers of the page's own black, behind the grid: the splash screen and the
-# system's bars then meet the page in its colour.
+# The palette number of the page's own background around the grid (page.css, --pc-0): the
+# splash screen and the system's bars then meet the page in its colour.
 BACKGROUND = 0
 THEME = 0
 # (file, size in pixels, margin of the drawing's background in grid squares)
@@ -44,17 +45,7 @@ APP_LINKS = ('<link rel="manifest" href="manifest.webmanifest">\n'
 SERVICE_WORKER = "service-worker.js"
 
 
-def palette(style_path):
-    """The sixteen colours the page paints text in, "#rrggbb" by palette number."""
-    with open(style_path, encoding="utf-8") as f:
-        found = dict(re.findall(r"\.f(\d+)\s*\{\s*color:\s*(#[0-9a-fA-F]{6})\s*;", f.read()))
-    colours = [found.get(str(number)) for number in range(16)]
-    if None in colours:
-        raise SystemExit(f"{style_path}: the colours .f0 to .f15 are not all there")
-    return [colour.lower() for colour in colours]
-
-
-def manifest(colours):
+def manifest(palette):
     return {
         "name": NAME,
         "short_name": NAME,
@@ -64,8 +55,8 @@ def manifest(colours):
         "start_url": "./",
         "scope": "./",
         "display": DISPLAY,
-        "background_color": colours[BACKGROUND],
-        "theme_color": colours[THEME],
+        "background_color": palette[BACKGROUND],
+        "theme_color": palette[THEME],
         "icons": [
             {"src": file, "sizes": f"{size}x{size}", "type": "image/png", "purpose": "maskable" if margin else "any"}
             for file, size, margin in ICONS if file != "apple-touch-icon.png"
@@ -76,7 +67,7 @@ def manifest(colours):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--page", required=True, help="the one-file page")
-    parser.add_argument("--style", required=True, help="the page's style sheet, with the palette")
+    parser.add_argument("--tables", required=True, help="the JSON page_tables printed")
     parser.add_argument("--service-worker", required=True, help="the service worker's script")
     parser.add_argument("--output", required=True, help="the app's folder")
     args = parser.parse_args()
@@ -85,13 +76,14 @@ def main():
         page = f.read()
     if page.count(MARKER) != 1:
         raise SystemExit(f"{args.page}: the marker {MARKER} is not there once")
-    colours = palette(args.style)
+    tables = read_tables(args.tables)
+    palette = tables["palette"]
     files = {
-        "index.html": page.replace(MARKER, APP_LINKS.format(theme=colours[THEME])).encode("utf-8"),
-        "manifest.webmanifest": (json.dumps(manifest(colours), indent=2) + "\n").encode("utf-8"),
+        "index.html": page.replace(MARKER, APP_LINKS.format(theme=palette[THEME])).encode("utf-8"),
+        "manifest.webmanifest": (json.dumps(manifest(palette), indent=2) + "\n").encode("utf-8"),
     }
     for file, size, margin in ICONS:
-        files[file] = icon_png(size, margin)
+        files[file] = icon_png(palette, tables["colours"], size, margin)
     with open(args.service_worker, encoding="utf-8") as f:
         worker = f.read()
 
