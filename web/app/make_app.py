@@ -17,8 +17,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from page_icon import MASKABLE_MARGIN, icon_png  # noqa: E402  (web/, beside this folder)
-from tables_module import read_tables  # noqa: E402
+from page_icon import MASKABLE_MARGIN, RECTANGLES, icon_png  # noqa: E402  (web/, beside this folder)
 
 NAME = "Pickadoro"
 DESCRIPTION = ("A Keno game on a PC text screen: choose a stake, mark up to 15 of the 80 numbers "
@@ -43,6 +42,23 @@ APP_LINKS = ('<link rel="manifest" href="manifest.webmanifest">\n'
              '<link rel="apple-touch-icon" href="apple-touch-icon.png">\n'
              '<meta name="theme-color" content="{theme}">')
 SERVICE_WORKER = "service-worker.js"
+
+
+def read_palette(path):
+    """The palette and the colour roles page_tables printed (read here without the font
+    tools the page's tables module needs for the font's cell)."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            tables = json.load(f)
+    except (OSError, ValueError) as error:
+        raise SystemExit(f"{path}: {error}") from error
+    palette, colours = tables.get("palette", []), tables.get("colours", {})
+    if len(palette) != 16:
+        raise SystemExit(f"{path}: expected 16 colours in the palette, found {len(palette)}")
+    missing = sorted({rectangle[4] for rectangle in RECTANGLES} - set(colours))
+    if missing:
+        raise SystemExit(f"{path}: no colour for {', '.join(missing)}")
+    return palette, colours
 
 
 def manifest(palette):
@@ -76,14 +92,13 @@ def main():
         page = f.read()
     if page.count(MARKER) != 1:
         raise SystemExit(f"{args.page}: the marker {MARKER} is not there once")
-    tables = read_tables(args.tables)
-    palette = tables["palette"]
+    palette, colours = read_palette(args.tables)
     files = {
         "index.html": page.replace(MARKER, APP_LINKS.format(theme=palette[THEME])).encode("utf-8"),
         "manifest.webmanifest": (json.dumps(manifest(palette), indent=2) + "\n").encode("utf-8"),
     }
     for file, size, margin in ICONS:
-        files[file] = icon_png(palette, tables["colours"], size, margin)
+        files[file] = icon_png(palette, colours, size, margin)
     with open(args.service_worker, encoding="utf-8") as f:
         worker = f.read()
 
