@@ -2,6 +2,7 @@
 // and kept as the program presents its screens, touching only the cells that changed.
 import { blinkCell, stopBlinking, watchBlinking } from "./blink.mjs";
 import { fitGrid, kColumns, kRows, legible, smallestSpace } from "./geometry.mjs";
+import { blankCell } from "pickadoro:tables";
 
 const kCells = kRows * kColumns;
 
@@ -28,20 +29,21 @@ export function buildGrid(element, characters) {
   screen = element;
   glyphs = characters;
   drawnClasses = characters.map(glyphClass);
-  const blankClass = className(7, 0);
+  const [blankCode, blankColour, blankBackground] = blankCell;
+  const blankClass = className(blankColour, blankBackground) + drawnClasses[blankCode];
   for (let r = 0; r < kRows; ++r) {
     const row = document.createElement("div");
     row.className = "row";
     for (let c = 0; c < kColumns; ++c) {
       const span = document.createElement("span");
       span.className = blankClass;
-      span.textContent = " ";
+      span.textContent = glyphs[blankCode];
       row.appendChild(span);
       spans.push(span);
     }
     screen.appendChild(row);
   }
-  for (let i = 0; i < kCells; ++i) shown.set([32, 7, 0], 3 * i);
+  for (let i = 0; i < kCells; ++i) shown.set(blankCell, 3 * i);
   watchBlinking(screen, kColumns);
 }
 
