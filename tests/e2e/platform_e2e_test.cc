@@ -126,14 +126,21 @@ TEST(TerminalPlatform, KeysArriveAsPcKeysAndNonKeysNeverArrive) {
   }
 }
 
-TEST(TerminalPlatform, ALoneEscArrivesAtOnce) {
-  PtyTerminal terminal(Probe());
-  ASSERT_TRUE(ChartShows(terminal)) << terminal.Dump();
-  auto sent = std::chrono::steady_clock::now();
-  terminal.SendKey(VTERM_KEY_ESCAPE);
-  EXPECT_EQ(NthKey(terminal, 1), "1B");
-  // curses would hold a lone Esc for a second by default; the platform waits 25 ms.
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, 500ms);
+TEST(TerminalPlatform, ALoneEscArrivesAtOnceWhateverEscdelaySays) {
+  // curses would hold a lone Esc for a second by default, or for what it makes of ESCDELAY's
+  // text; the platform waits 25 ms for anything but a sensible number.
+  for (const char* escdelay :
+       {static_cast<const char*>(nullptr), "", "abc", "-5", "99999999999", "10001", "100"}) {
+    LaunchOptions options = Probe();
+    if (escdelay != nullptr) options.environment.emplace_back("ESCDELAY", escdelay);
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(ChartShows(terminal)) << terminal.Dump();
+    auto sent = std::chrono::steady_clock::now();
+    terminal.SendKey(VTERM_KEY_ESCAPE);
+    EXPECT_EQ(NthKey(terminal, 1), "1B");
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 300ms)
+        << "ESCDELAY " << (escdelay != nullptr ? escdelay : "unset");
+  }
 }
 
 TEST(TerminalPlatform, KeepsStderrOffTheScreenAndRestoresTheTerminalOnAnException) {
