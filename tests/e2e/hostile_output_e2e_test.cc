@@ -140,6 +140,36 @@ INSTANTIATE_TEST_SUITE_P(Stalls, StalledOutputTest, ::testing::ValuesIn(StalledC
                            return param.param.name;
                          });
 
+// Screens drawn while the terminal takes nothing wait in the program, the latest replacing the
+// one before: once the terminal takes output again, it gets the piece of an update it was in the
+// middle of and the latest screen, not every screen drawn meanwhile, and without a key to ask.
+TEST(HostileOutput, AfterAStallOnlyTheLatestScreenGoesOutAndAtOnce) {
+  PtyTerminal terminal(Program());
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  // A whole screen's bytes: one repaint.
+  std::size_t before = terminal.bytes_received();
+  terminal.Resize(25, 81);
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.bytes_received() > before; }));
+  terminal.WaitFor([] { return false; }, 200ms);
+  const std::size_t screen = terminal.bytes_received() - before;
+
+  terminal.StopOutput();
+  for (int i = 0; i < 40; ++i) {
+    terminal.Resize(25, 80 + i % 2);
+    std::this_thread::sleep_for(5ms);
+  }
+  terminal.Resize(25, 80);
+  std::this_thread::sleep_for(100ms);
+  before = terminal.bytes_received();
+  terminal.StartOutput();
+  EXPECT_TRUE(MenuShows(terminal, 1, 0, 0, 1s)) << terminal.Dump();
+  terminal.WaitFor([] { return false; }, 300ms);
+  EXPECT_LE(terminal.bytes_received() - before, 2 * screen + 512)
+      << "a screen is " << screen << " bytes";
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+}
+
 TEST(HostileOutput, AGiantTerminalShowsTheScreenInTheMiddleOfThePartCursesTakes) {
   LaunchOptions options = Program();
   options.reported_rows = 10000;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <variant>
 #include <vector>
@@ -164,6 +165,24 @@ TEST(TerminalPlatform, KeepsStderrOffTheScreenAndRestoresTheTerminalOnAnExceptio
   // The message comes after the terminal is restored, on the shell's screen.
   EXPECT_NE(terminal.Dump().find("terminal_probe: a failure"), std::string::npos)
       << terminal.Dump();
+}
+
+// The crash handler runs on a stack of its own: a real overflow of the program's stack still
+// gives the terminal back before the program dies of it.
+TEST(TerminalPlatform, AStackOverflowGivesTheTerminalBack) {
+  LaunchOptions options = Probe();
+  options.arguments = {"-c", "ulimit -c 0; exec \"$0\"", options.program};
+  options.program = "/bin/sh";
+  // The fault reaches the program's own handler, not the sanitizers'.
+  options.environment.emplace_back("ASAN_OPTIONS", "handle_segv=0:detect_stack_use_after_return=0");
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(ChartShows(terminal)) << terminal.Dump();
+  terminal.Send("s");
+  EXPECT_EQ(terminal.WaitExit(), 256 + SIGSEGV);
+  EXPECT_FALSE(terminal.alternate_screen());
+  EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1b[A") << "the keypad left in its application mode";
+  EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "terminal/colors.h"
 #include "terminal/key_decoder.h"
 #include "terminal/presenter.h"
+#include "terminal/signals.h"
 
 namespace pickadoro {
 namespace {
@@ -192,6 +197,25 @@ TEST(KeySequenceTimeout, AWholeNumberOfMillisecondsUpToTenSecondsElse25) {
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(KeySequenceTimeout(c.escdelay), c.seconds)
         << (c.escdelay != nullptr ? c.escdelay : "unset");
+  }
+}
+
+// The flag belongs to the open file, which the shell shares with the program: set only for the
+// write, and the write never waits on a full pipe or terminal either way.
+TEST(WriteWithoutWaiting, NeverWaitsAndLeavesTheDescriptorsFlagsAsTheyWere) {
+  for (int flags : {0, O_NONBLOCK}) {
+    int pipe_fds[2];
+    ASSERT_EQ(pipe2(pipe_fds, flags | O_CLOEXEC), 0);
+    const int before = fcntl(pipe_fds[1], F_GETFL);
+    const std::string block(std::size_t{1} << 20, 'x');  // more than any pipe holds
+    const ssize_t taken = WriteWithoutWaiting(pipe_fds[1], block.data(), block.size());
+    EXPECT_GT(taken, 0);
+    EXPECT_LT(taken, static_cast<ssize_t>(block.size()));
+    EXPECT_EQ(WriteWithoutWaiting(pipe_fds[1], "y", 1), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_EQ(fcntl(pipe_fds[1], F_GETFL), before) << (flags != 0 ? "non-blocking" : "blocking");
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
   }
 }
 
