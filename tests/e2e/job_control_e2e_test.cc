@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -89,6 +90,8 @@ struct Launcher {
   const char* command;
   const char* after;
 };
+
+void PrintTo(const Launcher& launcher, std::ostream* out) { *out << launcher.name; }
 
 // The game ends at "q", and the shell says "done" after it.
 void QuitAndExpectDone(PtyTerminal& terminal, pid_t game, const Launcher& launcher) {
