@@ -10,11 +10,10 @@
 
 #include "game/odds.h"
 #include "game/payout_table.h"
+#include "game/stakes.h"
 
 namespace pickadoro {
 namespace {
-
-constexpr double kStakes[] = {1, 5, 10};
 
 std::string WithThousands(long long value) {
   std::string digits = std::to_string(value);
@@ -64,18 +63,37 @@ void PayoutTable(std::ostream& out) {
 void OddsAndReturn(std::ostream& out) {
   out << ".PP\n";
   NeedLines(out, kMaxSpots);
-  out << ".TS\ncenter;\nc c c s s\nc c c c c\nr n n n n.\n"
-      << "Spots\tAny win,\tReturn at a stake of\n\\^\t1 in\t$1\t$5\t$10\n_\n";
+  // One column of returns for each stake, under one heading that spans them.
+  std::string spans, centred, numbers, stakes;
+  for (std::size_t i = 0; i < kStakes.size(); ++i) {
+    spans += i == 0 ? " c" : " s";
+    centred += " c";
+    numbers += " n";
+    stakes += "\t$" + std::to_string(kStakes[i]);
+  }
+  out << ".TS\ncenter;\nc c" << spans << "\nc c" << centred << "\nr n" << numbers << ".\n"
+      << "Spots\tAny win,\tReturn at a stake of\n\\^\t1 in" << stakes << "\n_\n";
   for (int spots = 1; spots <= kMaxSpots; ++spots) {
     double any_win = 0;
     for (int caught = FewestPayingCatch(spots); caught <= spots; ++caught) {
       any_win += CatchProbability(spots, caught);
     }
     out << spots << '\t' << Odds(any_win);
-    for (double stake : kStakes) out << '\t' << Percent(ReturnToPlayer(spots, stake));
+    for (int stake : kStakes) out << '\t' << Percent(ReturnToPlayer(spots, stake));
     out << '\n';
   }
   out << ".TE\n";
+}
+
+// The stakes written as a list, each by the function: "1, 5 or 10", "$1.00, $5.00 and $10.00".
+template <typename Write>
+std::string StakeList(std::string_view last, Write write) {
+  std::string list;
+  for (std::size_t i = 0; i < kStakes.size(); ++i) {
+    if (i > 0) list += i + 1 == kStakes.size() ? last : ", ";
+    list += write(kStakes[i]);
+  }
+  return list;
 }
 
 std::string Replace(std::string text, std::string_view key, const std::string& value) {
@@ -84,6 +102,14 @@ std::string Replace(std::string text, std::string_view key, const std::string& v
     at += value.size();
   }
   return text;
+}
+
+// A line of the template with its fields filled in: the version and the stakes.
+std::string FilledIn(std::string line, const std::string& version) {
+  line = Replace(line, "@VERSION@", version);
+  line = Replace(line, "@STAKE_DOLLARS@",
+                 StakeList(" or ", [](int stake) { return std::to_string(stake); }));
+  return Replace(line, "@STAKES@", StakeList(" and ", StakeText));
 }
 
 }  // namespace
@@ -103,7 +129,7 @@ int main(int argc, char** argv) {
     } else if (line == "@ODDS_AND_RETURN@") {
       pickadoro::OddsAndReturn(page);
     } else {
-      page << pickadoro::Replace(line, "@VERSION@", argv[3]) << '\n';
+      page << pickadoro::FilledIn(line, argv[3]) << '\n';
     }
   }
   if (!in.eof()) {

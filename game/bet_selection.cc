@@ -1,9 +1,10 @@
 // Bet selection: the stake window over a fresh board, and the fast-draw key.
-#include <array>
-#include <string_view>
+#include <cstddef>
+#include <string>
 
 #include "game/game_lines.h"
 #include "game/stages.h"
+#include "game/stakes.h"
 #include "screen/board.h"
 #include "screen/draw_window.h"
 #include "screen/keys.h"
@@ -13,29 +14,30 @@
 namespace pickadoro {
 namespace {
 
-constexpr int kFirstRow = 11;  // "NO BET"
-constexpr int kLastRow = 14;   // "$10.00"
+// Row kFirstRow holds "NO BET", the rows below it the stakes.
+constexpr int kFirstRow = 11;
+constexpr int kLastRow = kFirstRow + static_cast<int>(kStakes.size());
 constexpr int kTextColumn = 34;
 constexpr int kBarColumn = 33;
-constexpr Rect kStakeWindow{.top = 10, .left = 32, .bottom = 15, .right = 42};
+constexpr Rect kStakeWindow{.top = kFirstRow - 1, .left = 32, .bottom = kLastRow + 1, .right = 42};
+// The bar a move writes: the window's full interior width.
+constexpr std::size_t kBarWidth = kStakeWindow.right - kStakeWindow.left - 1;
 
-struct Stake {
-  std::string_view text;  // as the window is built
-  std::string_view bar;   // as a move writes it: the window's full interior width
-  double dollars;
-};
+int StakeIndex(int row) { return row < kFirstRow || row > kLastRow ? 0 : row - kFirstRow; }
 
-// Row kFirstRow + i holds kStakes[i].
-constexpr std::array<Stake, 4> kStakes = {{
-    {"NO BET", " NO BET  ", 0},
-    {"$1.00", " $1.00   ", 1},
-    {"$5.00", " $5.00   ", 5},
-    {"$10.00", " $10.00  ", 10},
-}};
+// The entry on row kFirstRow + index: "NO BET", "$1.00", ...
+std::string EntryText(int index) {
+  return index == 0 ? "NO BET" : StakeText(kStakes[static_cast<std::size_t>(index - 1)]);
+}
 
-const Stake& StakeOnRow(int row) {
-  if (row < kFirstRow || row > kLastRow) row = kFirstRow;
-  return kStakes[static_cast<std::size_t>(row - kFirstRow)];
+double StakeDollars(int index) {
+  return index == 0 ? 0 : kStakes[static_cast<std::size_t>(index - 1)];
+}
+
+std::string StakeBar(int index) {
+  std::string bar = " " + EntryText(index);
+  bar.resize(kBarWidth, ' ');
+  return bar;
 }
 
 void DrawStakeWindow(Console& console, double bankroll) {
@@ -48,13 +50,13 @@ void DrawStakeWindow(Console& console, double bankroll) {
   console.WriteText("you would like to bet, then press enter.", LineEnd::kYes);
   console.SetColors(Color::kWhite, kHighlight);
   console.MoveCursor(kFirstRow, kBarColumn);
-  console.WriteText(std::string(9, ' '), LineEnd::kYes);
+  console.WriteText(std::string(kBarWidth, ' '), LineEnd::kYes);
   console.MoveCursor(kFirstRow, kTextColumn);
-  console.WriteText(kStakes[0].text, LineEnd::kYes);
+  console.WriteText(EntryText(0), LineEnd::kYes);
   console.SetColors(kKeep, kNormal);
-  for (std::size_t i = 1; i < kStakes.size(); ++i) {
+  for (int i = 1; i <= kLastRow - kFirstRow; ++i) {
     console.MoveCursor(kKeep, kTextColumn);
-    console.WriteText(kStakes[i].text, LineEnd::kYes);
+    console.WriteText(EntryText(i), LineEnd::kYes);
   }
   WriteBankrollLine(console, bankroll);
   console.MoveCursor(kFirstRow, kBarColumn);
@@ -64,10 +66,10 @@ void DrawStakeWindow(Console& console, double bankroll) {
 void MoveStakeBar(Console& console, int from, int to) {
   console.SetColors(kKeep, kNormal);
   console.MoveCursor(from, kBarColumn);
-  console.WriteText(StakeOnRow(from).bar, LineEnd::kYes);
+  console.WriteText(StakeBar(StakeIndex(from)), LineEnd::kYes);
   console.SetColors(kKeep, kHighlight);
   console.MoveCursor(to, kBarColumn);
-  console.WriteText(StakeOnRow(to).bar);
+  console.WriteText(StakeBar(StakeIndex(to)));
 }
 
 }  // namespace
@@ -85,7 +87,7 @@ void SelectBet(Console& console, GameValues& values) {
     } else if (IsDown(key)) {
       MoveStakeBar(console, row, row == kLastRow ? kFirstRow : row + 1);
     } else if (key == keys::kEnter) {
-      values.bet = StakeOnRow(row).dollars;
+      values.bet = StakeDollars(StakeIndex(row));
       return;
     } else {
       console.PlayErrorTone();

@@ -14,6 +14,7 @@
 
 #include "game/odds.h"
 #include "game/payout_table.h"
+#include "game/stakes.h"
 
 namespace pickadoro {
 namespace {
@@ -21,7 +22,6 @@ namespace {
 __extension__ typedef unsigned __int128 Wide;
 
 constexpr int kLineLength = 53;
-constexpr int kStakes[] = {1, 5, 10};
 
 // The number of draws that catch exactly `catches` of `spots` picked numbers.
 Wide Ways(int spots, int catches) { return CatchWays(spots, catches); }
@@ -89,11 +89,14 @@ std::vector<std::string> Section(int spots) {
     catches += " TO " + std::to_string(spots);
   }
   const std::string title = std::to_string(spots) + (spots == 1 ? " SPOT - " : " SPOTS - ") +
-                            catches + " - TOP WIN " + Money(WinAmount(spots, spots, 10));
+                            catches + " - TOP WIN " +
+                            Money(WinAmount(spots, spots, kStakes.back()));
 
   std::vector<std::string> lines;
   lines.push_back(Centred(" " + title + " ", '-'));
-  lines.push_back("Catch   $1 bet   $5 bet  $10 bet    Odds of the catch");
+  std::string heading = "Catch";
+  for (int stake : kStakes) heading += Right("$" + std::to_string(stake) + " bet", 9);
+  lines.push_back(heading + Right("Odds of the catch", 21));
   for (int k = fewest; k <= spots; ++k) {
     std::string line = Right(std::to_string(k), 3) + "  ";
     for (int stake : kStakes) line += Right(Money(WinAmount(spots, k, stake)), 9);

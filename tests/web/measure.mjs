@@ -339,37 +339,54 @@ const lit = (grid) => {
   return hits.length + misses.length;
 };
 
+// How many points of a core a page costs more than the empty page beside it.
+const over = ({ cpu, empty }) => cpu - empty;
+const signed = (x) => `${x < 0 ? "-" : "+"}${Math.abs(x).toFixed(3)}`;
 // The page's share beside the empty page's, and the kinds of the page's processes that
 // took a tenth of a point or more.
 const beside = ({ cpu, empty, byKind }) => {
-  const over = cpu - empty;
   const kinds = Object.entries(byKind)
     .filter(([, share]) => share >= 0.1)
     .sort((a, b) => b[1] - a[1])
     .map(([kind, share]) => `${kind.replace(/^.*\.mojom\./, "")} ${share.toFixed(2)}`);
   const split = kinds.length > 0 ? `; ${kinds.join(", ")}` : "";
-  return `${cpu.toFixed(3)} % beside ${empty.toFixed(3)} % (${over < 0 ? "-" : "+"}${Math.abs(over).toFixed(3)}${split})`;
+  return `${cpu.toFixed(3)} % beside ${empty.toFixed(3)} % (${signed(over({ cpu, empty }))}${split})`;
+};
+// At rest a state may cost at most kRestMargin points more than the page that does only
+// what it shows, measured in the same run: the empty page at the menu, where the page does
+// nothing at rest, and the reference page at "Play Again?" and in the draw. The goal is
+// printed with the bound of this run and whether the page kept within it.
+const kRestMargin = 0.3;
+const restGoal = (measured, reference, name) => {
+  const bound = (reference === null ? 0 : over(reference)) + kRestMargin;
+  const verdict = over(measured) <= bound ? "met" : "NOT MET";
+  const base = reference === null ? "the empty page" : `${name} ${signed(over(reference))}`;
+  return `at most ${signed(bound)} (${base}, plus ${kRestMargin}): ${verdict}`;
 };
 const restRows = (rest) => [
   [
     `CPU of all the browser's processes at the menu after keys and their tones, beside an empty page, ${kIdleSeconds} s`,
-    "at most 0.1 point more",
+    restGoal(rest.afterKeys, null),
     beside(rest.afterKeys),
   ],
   [
     `The same at "Play Again?" with ${rest.playAgain.blinking} hits blinking${rest.playAgain.shown ? "" : " (the prompt had gone)"}`,
-    "at most 1 point more",
+    restGoal(rest.playAgain, rest.playAgain.reference, "#blink"),
     beside(rest.playAgain),
   ],
   [
     "A page that only blinks 11 numbers on the same beat (tests/web/reference.html#blink), same run",
-    "for comparison",
+    "the reference of the row above",
     beside(rest.playAgain.reference),
   ],
-  [`The same during a draw (${rest.draw.lit} numbers lit meanwhile)`, "at most 2 points more", beside(rest.draw)],
+  [
+    `The same during a draw (${rest.draw.lit} numbers lit meanwhile)`,
+    restGoal(rest.draw, rest.draw.reference, "#draw"),
+    beside(rest.draw),
+  ],
   [
     "A page that only blinks the same, writes a number and sounds a tone each second (#draw), same run",
-    "for comparison",
+    "the reference of the row above",
     beside(rest.draw.reference),
   ],
 ];

@@ -1,4 +1,4 @@
-// ESLint's settings for the project's JavaScript: the page's modules and the browser tests.
+// ESLint's settings for the project's JavaScript: the page's modules, the tests, the tools.
 import js from "@eslint/js";
 import globals from "globals";
 
@@ -18,9 +18,9 @@ export default [
     rules,
   },
   {
-    // The tests run in node and hand functions to the page, where the browser's globals
-    // and the program's Module are.
-    files: ["tests/web/**/*.mjs", "tools/js-lint/**/*.mjs"],
+    // The tests and the tools run in node and hand functions to the page, where the
+    // browser's globals and the program's Module are.
+    files: ["tests/web/**/*.mjs", "tools/*.mjs", "tools/js-lint/**/*.mjs"],
     languageOptions: {
       ecmaVersion: 2022,
       sourceType: "module",
