@@ -51,7 +51,7 @@ void ShowKey(pickadoro::Console& console, const std::string& key, int count) {
 
 // Recurses until the stack runs out: a real stack overflow.
 [[gnu::noinline]] int Deeper(volatile char* above) {
-  volatile char frame[4096];
+  volatile char frame[4096] = {};
   frame[0] = above[0];
   if (frame[0] == 1) return 0;  // never: the recursion has no end
   return Deeper(frame) + frame[1];
