@@ -111,10 +111,11 @@ TEST_F(SpeakerOnVirtualTime, AQuietSpellDropsTheStreamAndTheNextToneStartsOnTime
   EXPECT_NEAR(segments[1].seconds(), 0.1, 0.0005);
 }
 
-// Notes as a draw plays them, each asked for at the clock's time as it comes: the first right
-// after another tune, the next ones as soon as the last one's length is over or a moment later.
-// The stream has written the last tone and some silence ahead of the clock meanwhile; every note
-// still sounds its whole 7/8, from its time.
+// Notes as a draw plays them. A fast draw asks for a note every hundredth of a second, each to
+// start as the one before ends, a little ahead of the clock; a slow one asks for each at the
+// clock's time, as soon as the last one's length is over or a moment later. The first comes
+// right after another tune. Meanwhile the stream has written the last note and maybe some
+// silence ahead of the clock; every note still sounds its whole 7/8, from its time.
 TEST_F(SpeakerOnVirtualTime, EveryNoteOfADrawSoundsItsWholeLengthFromItsTime) {
   constexpr double kLength = 0.05;  // l40
   constexpr double kSounding = kLength * 7 / 8;
@@ -123,15 +124,21 @@ TEST_F(SpeakerOnVirtualTime, EveryNoteOfADrawSoundsItsWholeLengthFromItsTime) {
   constexpr double kSteps[] = {0.05, 0.0503, 0.052, 0.056, 0.06, 0.0625, 0.066, 0.2};
   std::vector<double> starts;
   double now = clock_->Now();
-  auto play = [&](double at) {
-    if (!starts.empty()) AdvanceTo(at);  // the audio thread starts with the first tone
-    now = at;
-    speaker_->PlayTone(now, 392, kSounding);
-    starts.push_back(now);
+  auto play = [&](double asked, double start) {
+    if (!starts.empty()) AdvanceTo(asked);  // the audio thread starts with the first tone
+    now = asked;
+    speaker_->PlayTone(start, 392, kSounding);
+    starts.push_back(start);
   };
   for (int round = 0; round < 200; ++round) {
-    play(now + 1.0);  // another tune's note: the draw begins right after it
-    for (int note = 0; note < 6; ++note) play(now + kSteps[(round + note * 3) % std::size(kSteps)]);
+    play(now + 1.0, now + 1.0);  // another tune's note
+    for (int note = 0; note < 4; ++note) play(now + 0.01, starts.back() + kLength);
+    AdvanceTo(starts.back());
+    now = starts.back();
+    for (int note = 0; note < 4; ++note) {
+      const double at = now + kSteps[(round + note * 3) % std::size(kSteps)];
+      play(at, at);
+    }
   }
   AdvanceTo(now + 1.0);
   Destroy();
