@@ -1,6 +1,7 @@
 // The sixteen colours of the PC text palette by name, the blink bit, and what SetColors takes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace pickadoro {
@@ -31,6 +32,13 @@ enum class Color : std::uint8_t {
   kLightMagenta,
   kYellow,
   kWhite,
+};
+
+// Each colour as the PC's text screen shows it, 0xRRGGBB by palette number: the browser page's
+// colours (the terminal shows the terminal's own).
+inline constexpr std::array<std::uint32_t, 16> kPaletteRgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
 // One side of a colour pair as SetColors takes it: a colour, a blinking one, or kKeep.

@@ -2,7 +2,7 @@
 //
 // An ordinary key is one character (its code page 437 code); an extended key is
 // NUL followed by the PC keyboard's scan code. Every platform maps what it reads
-// to these texts, and the page receives this table from the program at start.
+// to these texts, and the browser page is built with this table (web/page_tables.cc).
 #pragma once
 
 #include <array>

@@ -7,8 +7,8 @@
 #include "game/stakes.h"
 #include "screen/board.h"
 #include "screen/draw_window.h"
+#include "screen/facts.h"
 #include "screen/keys.h"
-#include "screen/lists.h"
 #include "screen/wait.h"
 
 namespace pickadoro {
@@ -42,7 +42,7 @@ std::string StakeBar(int index) {
 
 void DrawStakeWindow(Console& console, double bankroll) {
   DrawBoard(console);
-  DrawWindow(console, kStakeWindow, Color::kBlack, Color::kLightCyan);
+  DrawWindow(console, kStakeWindow, Color::kBlack, kWindowBackground);
   console.SetColors(Color::kYellow, Color::kBlue);
   console.MoveCursor(2, 16);
   console.WriteText("Use your arrow keys to select how much money", LineEnd::kYes);

@@ -10,9 +10,6 @@
 namespace pickadoro {
 namespace {
 
-constexpr Color kBoard = Color::kLightGrey;
-constexpr ColorSetting kHit = Blinking(Color::kLightRed);
-constexpr ColorSetting kMiss = Color::kYellow;
 constexpr std::string_view kHitTune = "o2l16g";
 constexpr std::string_view kMissTune = "O1l40g";
 
@@ -20,7 +17,7 @@ constexpr std::string_view kMissTune = "O1l40g";
 
 void DrawNumbers(Console& console, GameValues& values) {
   BlankPromptRows(console);
-  console.SetColors(kKeep, kBoard);
+  console.SetColors(kKeep, kBoardBackground);
   values.draw.clear();
   for (int lit = 0; lit < kDrawnNumbers; ++lit) {
     const int n = DrawNewNumber(console, values.draw);

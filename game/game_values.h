@@ -9,8 +9,6 @@
 namespace pickadoro {
 
 inline constexpr double kStartingBankroll = 500;
-// How many of the board's numbers a round draws.
-inline constexpr int kDrawnNumbers = 20;
 
 // Everything a game knows, owned by one call of PlayGame. Amounts are whole
 // dollars held as doubles; picks and draw are strings of number entries.

@@ -10,16 +10,13 @@
 namespace pickadoro {
 namespace {
 
-constexpr int kFirstColumn = 14;
-constexpr int kLastColumn = 59;
-constexpr int kTopRow = 5;             // numbers 1 to 10
-constexpr int kBottomRow = 21;         // numbers 71 to 80
-constexpr int kUpperHalfLastRow = 11;  // numbers 31 to 40; 41 to 50 are on row 15
-constexpr int kLowerHalfFirstRow = 15;
-constexpr Color kMarked = Color::kLightRed;
-constexpr Color kUnmarked = Color::kBlack;
-constexpr Color kUnderCursor = Color::kLightMagenta;
-constexpr Color kBoard = Color::kLightGrey;
+constexpr int kFirstColumn = BoardCell(1).col;
+constexpr int kLastColumn = BoardCell(10).col;
+constexpr int kTopRow = BoardCell(1).row;
+constexpr int kBottomRow = BoardCell(kHighestNumber).row;
+constexpr int kUpperHalfLastRow = BoardCell(40).row;
+constexpr int kLowerHalfFirstRow = BoardCell(41).row;
+constexpr Color kUnderCursor = kHighlight;
 
 // The board cursor: the number under it and its cell's first column. Its row
 // is the console cursor's row.
@@ -76,7 +73,7 @@ std::optional<Step> MoveFor(const std::string& key, int row, int column) {
 
 void MoveBoardCursor(Console& console, const GameValues& values, BoardCursor& cursor, int row,
                      Step step) {
-  ShowCell(console, values, row, cursor.column, cursor.number, kBoard);
+  ShowCell(console, values, row, cursor.column, cursor.number, kBoardBackground);
   cursor.number += step.delta;
   cursor.column = BoardCell(cursor.number).col;
   ShowCell(console, values, step.row, cursor.column, cursor.number, kUnderCursor);
@@ -95,7 +92,7 @@ bool Mark(Console& console, GameValues& values, const BoardCursor& cursor, int r
   values.picks += entry;
   ++values.mark_count;
   if (values.mark_count != values.spot_count) return false;
-  console.SetColors(kMarked, kBoard);
+  console.SetColors(kMarked, kBoardBackground);
   WriteCell(console, row, cursor.column, cursor.number);
   return true;
 }

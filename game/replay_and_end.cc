@@ -7,6 +7,7 @@
 #include "game/stages.h"
 #include "screen/board.h"
 #include "screen/draw_window.h"
+#include "screen/facts.h"
 #include "screen/number_entries.h"
 #include "screen/wait.h"
 #include "screen/yes_no_prompt.h"
@@ -26,15 +27,15 @@ constexpr int kClosingWait = 3;
 
 // Over the "Play Again?" box: " Same Bet? " covers "Play Again?", " (Y or N) " covers "(Y or N)".
 void WriteSameBetPrompt(Console& console) {
-  console.SetColors(kPromptColors, Color::kLightCyan);
-  console.MoveCursor(2, 3);
-  console.WriteText(" Same Bet? ", LineEnd::kYes);
+  console.SetColors(kPromptColors, kWindowBackground);
+  console.MoveCursor(kSameBet.row, kSameBet.col);
+  console.WriteText(kSameBet.text, LineEnd::kYes);
   console.MoveCursor(3, 3);
   console.WriteText(" (Y or N) ", LineEnd::kYes);
 }
 
 void DrawClosingWindow(Console& console) {
-  DrawWindow(console, kClosingWindow, Color::kBlack, Color::kLightCyan);
+  DrawWindow(console, kClosingWindow, Color::kBlack, kWindowBackground);
 }
 
 }  // namespace

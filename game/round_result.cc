@@ -8,6 +8,7 @@
 #include "game/stages.h"
 #include "info/win_chart.h"
 #include "screen/draw_window.h"
+#include "screen/facts.h"
 #include "screen/keys.h"
 #include "screen/yes_no_prompt.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::string_view kWinTune = "o2 l12 g p24 l16 g g o3 p64 l2 d";
 constexpr ColorSetting kWinColors = Blinking(Color::kLightGreen);
-constexpr int kWinColumn = 68;
 constexpr int kStripRow = 23;
 constexpr int kStripColumn = 14;
 constexpr int kLastStripPosition = 117;  // shows chart lines 117 and 118
@@ -33,18 +33,18 @@ int StripStart(int spot_count) {
 
 void AnnounceWin(Console& console, double win_amount) {
   console.PlayTune(kWinTune);
-  console.MoveCursor(13, kWinColumn);
-  console.SetColors(kWinColors, Color::kBlue);
-  console.WriteText("You won", LineEnd::kYes);
-  console.MoveCursor(kKeep, kWinColumn);
+  console.MoveCursor(kYouWon.row, kYouWon.col);
+  console.SetColors(kWinColors, kScreenBackground);
+  console.WriteText(kYouWon.text, LineEnd::kYes);
+  console.MoveCursor(kKeep, kYouWon.col);
   console.WriteText("$");
   console.WriteNumber(win_amount, LineEnd::kYes);
 }
 
 void DrawPlayAgainBox(Console& console) {
-  DrawWindow(console, kPlayAgainBox, Color::kBlack, Color::kLightCyan);
-  console.MoveCursor(2, 3);
-  console.WriteText("Play Again?", LineEnd::kYes);
+  DrawWindow(console, kPlayAgainBox, Color::kBlack, kWindowBackground);
+  console.MoveCursor(kPlayAgain.row, kPlayAgain.col);
+  console.WriteText(kPlayAgain.text, LineEnd::kYes);
   console.MoveCursor(3, 4);
   console.WriteText("(Y or N)", LineEnd::kYes);
 }

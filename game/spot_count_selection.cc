@@ -5,8 +5,8 @@
 #include "game/stages.h"
 #include "screen/board.h"
 #include "screen/draw_window.h"
+#include "screen/facts.h"
 #include "screen/keys.h"
-#include "screen/lists.h"
 #include "screen/number_entries.h"
 #include "screen/wait.h"
 
@@ -25,7 +25,7 @@ const std::string kCountList = std::string(" 1 2 3 4 5 6 7 8") + " 9101112131415
 
 void DrawCountWindow(Console& console) {
   DrawBoard(console);
-  DrawWindow(console, kCountWindow, Color::kBlack, Color::kLightCyan);
+  DrawWindow(console, kCountWindow, Color::kBlack, kWindowBackground);
 }
 
 void WriteCountList(Console& console) {

@@ -5,6 +5,7 @@
 
 #include "console/number_format.h"
 #include "screen/draw_window.h"
+#include "screen/facts.h"
 #include "screen/keys.h"
 #include "screen/number_entries.h"
 #include "screen/wait.h"
@@ -22,7 +23,7 @@ int AskPickCount(Console& console) {
   for (;;) {
     console.SetColors(Color::kBlack, Color::kBlue);
     console.ClearScreen();
-    DrawWindow(console, kIntroWindow, Color::kBlack, Color::kLightCyan);
+    DrawWindow(console, kIntroWindow, Color::kBlack, kWindowBackground);
     console.MoveCursor(8, 13);
     console.WriteText("Your computer will now select your own personal keno", LineEnd::kYes);
     console.MoveCursor(kKeep, 13);
@@ -48,7 +49,7 @@ int AskPickCount(Console& console) {
     console.PlayErrorTone();
     console.SetColors(kKeep, Color::kBlue);
     console.ClearScreen();
-    DrawWindow(console, kRefusalWindow, Color::kBlack, Color::kLightCyan);
+    DrawWindow(console, kRefusalWindow, Color::kBlack, kWindowBackground);
     console.MoveCursor(10, 8);
     console.WriteText("You did not select a number between 1 and 15. Please try again!",
                       LineEnd::kYes);
@@ -66,7 +67,7 @@ void PickPersonalNumbers(Console& console) {
   console.ClearScreen();
   int column = 40 - 2 * n;
   const Rect window{.top = 11, .left = column - 2, .bottom = 13, .right = column + 4 * n + 1};
-  DrawWindow(console, window, Color::kBlack, Color::kLightCyan);
+  DrawWindow(console, window, Color::kBlack, kWindowBackground);
   console.SetColors(Color::kYellow, kKeep);
 
   std::string personal_numbers;
@@ -84,9 +85,9 @@ void PickPersonalNumbers(Console& console) {
     column += 4;
   }
 
-  console.MoveCursor(16, 35);
+  console.MoveCursor(kGoodLuck.row, kGoodLuck.col);
   console.SetColors(Color::kYellow, Color::kBlue);
-  console.WriteText("GOOD LUCK!!", LineEnd::kYes);
+  console.WriteText(kGoodLuck.text, LineEnd::kYes);
   console.SetViewport(1, 25);
   console.MoveCursor(25, 29);
   console.WriteText("Press Esc or Q to exit.");

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "screen/facts.h"
 #include "screen/wait.h"
 
 namespace pickadoro {
@@ -27,7 +28,7 @@ constexpr std::string_view kRows9To18[] = {
 }  // namespace
 
 void ShowRules(Console& console) {
-  console.SetColors(Color::kYellow, Color::kLightCyan);
+  console.SetColors(Color::kYellow, kWindowBackground);
   console.MoveCursor(7, kTextColumn);
   console.WriteText("Keno is a simple and enjoyable game to play.", LineEnd::kYes);
   console.WriteText("", LineEnd::kYes);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/text_file.h"
+#include "screen/facts.h"
 #include "screen/keys.h"
 #include "screen/wait.h"
 
@@ -51,7 +52,7 @@ void DrawHints(Console& console) {
   console.WriteText("Press Esc or Q to exit.", LineEnd::kYes);
   console.MoveCursor(23, 25);
   console.WriteText("Use your arrow keys to scroll.", LineEnd::kYes);
-  console.SetColors(Color::kWhite, Color::kLightCyan);
+  console.SetColors(kChartLine, kWindowBackground);
 }
 
 }  // namespace

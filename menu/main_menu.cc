@@ -10,8 +10,8 @@
 #include "info/win_chart.h"
 #include "screen/board.h"
 #include "screen/draw_window.h"
+#include "screen/facts.h"
 #include "screen/keys.h"
-#include "screen/lists.h"
 #include "screen/wait.h"
 
 namespace pickadoro {
@@ -26,7 +26,7 @@ constexpr Rect kChartWindow{.top = 5, .left = 12, .bottom = 20, .right = 69};
 
 // Every entry is 23 characters, so a highlight always covers columns 27 to 49.
 constexpr std::array<std::string_view, 4> kEntries = {
-    "  Learn to Pickadoro   ",
+    kLearnEntry,
     "      Pickadoro        ",
     "Pick real Keno numbers ",
     "        EXIT           ",
@@ -54,7 +54,7 @@ void MoveHighlight(Console& console, int from, int to) {
 void DrawMenu(Console& console) {
   console.ClearScreen();
   DrawBoard(console);
-  DrawWindow(console, kMenuWindow, Color::kBlack, Color::kLightCyan);
+  DrawWindow(console, kMenuWindow, Color::kBlack, kWindowBackground);
   console.SetColors(Color::kWhite, kHighlight);
   console.MoveCursor(kFirstRow, kEntryColumn);
   console.WriteText(kEntries[0], LineEnd::kYes);
@@ -86,11 +86,11 @@ void ChooseEntry(Console& console) {
 void ShowRulesAndChart(Console& console) {
   console.SetColors(kKeep, Color::kBlue);
   console.ClearScreen();
-  DrawWindow(console, kRulesWindow, Color::kBlack, Color::kLightCyan);
+  DrawWindow(console, kRulesWindow, Color::kBlack, kWindowBackground);
   ShowRules(console);
   console.SetColors(kKeep, Color::kBlue);
   console.ClearScreen();
-  DrawWindow(console, kChartWindow, Color::kBlack, Color::kLightCyan);
+  DrawWindow(console, kChartWindow, Color::kBlack, kWindowBackground);
   ShowWinChart(console);
 }
 

@@ -9,7 +9,6 @@ namespace pickadoro {
 namespace {
 
 constexpr char kFullBlock = '\xDB';
-constexpr int kBoardLeft = 13;
 constexpr std::string_view kTitle = "PICKADORO   $50,000 MAXIMUM WIN";
 
 // A grid line: its first character, nine times (four fill + a junction), four fill and the last.
@@ -20,10 +19,10 @@ std::string GridLine(char first, char fill, char junction, char last) {
 }
 
 struct GridLines {
-  std::string top = GridLine('\xC9', '\xCD', '\xCB', '\xBB');
+  std::string top = GridLine(kFrameTopLeft, '\xCD', '\xCB', kFrameTopRight);
   std::string cell = GridLine('\xBA', ' ', '\xBA', '\xBA');
   std::string separator = GridLine('\xCC', '\xCD', '\xCE', '\xB9');
-  std::string bottom = GridLine('\xC8', '\xCD', '\xCA', '\xBC');
+  std::string bottom = GridLine(kFrameBottomLeft, '\xCD', '\xCA', kFrameBottomRight);
 };
 
 // Nine lines from the current row: the top line, four cell lines with separators, the bottom line.
@@ -40,24 +39,18 @@ void DrawGridBlock(Console& console) {
 
 }  // namespace
 
-CellPosition BoardCell(int n) {
-  int row = 5 + 2 * ((n - 1) / 10) + (n > 40 ? 2 : 0);
-  int col = 14 + 5 * ((n - 1) % 10);
-  return {row, col};
-}
-
 void DrawBoard(Console& console) {
   console.SetViewport(1, 25);
-  console.SetColors(kKeep, Color::kBlue);
+  console.SetColors(kKeep, kScreenBackground);
   console.ClearScreen();
 
-  for (int first_row : {4, 14}) {
+  for (int first_row : {kUpperBlockTop, kLowerBlockTop}) {
     console.MoveCursor(first_row, kKeep);
     console.SetColors(Color::kBrown, Color::kWhite);
     DrawGridBlock(console);
   }
 
-  console.SetColors(Color::kBlack, kKeep);
+  console.SetColors(kUnmarked, kKeep);
   for (int n = 1; n <= kHighestNumber; ++n) {
     CellPosition cell = BoardCell(n);
     console.MoveCursor(cell.row, cell.col);

@@ -2,6 +2,7 @@
 #include "screen/yes_no_prompt.h"
 
 #include "console/number_format.h"
+#include "screen/facts.h"
 
 namespace pickadoro {
 namespace {
@@ -40,7 +41,7 @@ void RefreshClock(Console& console, double& reference) {
 }  // namespace
 
 void WriteClockLine(Console& console) {
-  console.SetColors(Color::kLightCyan, Color::kBlue);
+  console.SetColors(kClock, kScreenBackground);
   console.MoveCursor(kClockRow, kClockColumn);
   console.WriteText(ClockLine(console));
   console.WriteText("   ", LineEnd::kYes);

@@ -245,3 +245,11 @@ def font_faces(source, code_points):
         f'  src: url("data:font/otf;base64,{font_bytes(frames)}") format("opentype");\n'
         f"  font-display: block;\n  unicode-range: U+{FRAMES.start:04X}-{FRAMES.stop - 1:04X};\n}}\n"
     )
+
+
+def cell_metrics(source):
+    """The console font's cell in font units: its width, its height (the ascent and descent the
+    page fits to a row) and the font's units to the em."""
+    font = TTFont(source)
+    cell = Cell(font)
+    return {"width": cell.width, "height": cell.top - cell.bottom, "em": font["head"].unitsPerEm}

@@ -3,49 +3,50 @@
 
 The console font's faces come from console_font.py: DejaVu Sans Mono cut down to the
 256 characters of code page 437 (as the program's own table gives them, printed by
-page_tables), with the frame and block characters drawn anew. The script is the page's
-modules (web/js/) bundled into one (page_bundle.py); the icon is drawn by page_icon.py.
+page_tables), with the frame and block characters drawn anew. The styles take the palette
+and the font's cell from the build, as custom properties; the script is the page's modules
+(web/js/) as esbuild bundled them; the icon is drawn by page_icon.py.
 """
 import argparse
 
-import page_bundle  # beside this script
-from console_font import font_faces  # beside this script
+from console_font import cell_metrics, font_faces  # beside this script
 from page_icon import icon_data_url  # beside this script
+from tables_module import read_tables  # beside this script
 
 
-def cp437_code_points(listing):
-    """The code points page_tables printed: one hexadecimal number a line, 256 of them."""
-    with open(listing, encoding="ascii") as f:
-        lines = f.read().split()
-    try:
-        points = [int(line, 16) for line in lines]
-    except ValueError as error:
-        raise SystemExit(f"{listing}: {error}") from error
-    if len(points) != 256:
-        raise SystemExit(f"{listing}: expected 256 code points, found {len(points)}")
-    return points
+def built_style(tables, font):
+    """The styles the build gives: the font's faces, the palette as --pc-0 to --pc-15, and the
+    font's cell height in ems as --cell-height-in-ems (the font size that makes a row a cell)."""
+    faces = font_faces(font, tables["codePoints"])
+    cell = cell_metrics(font)
+    values = [f"  --pc-{number}: {colour};" for number, colour in enumerate(tables["palette"])]
+    values.append(f"  --cell-height-in-ems: {cell['height'] / cell['em']!r};")
+    return faces + ":root {\n" + "\n".join(values) + "\n}\n"
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--font", required=True)
-    parser.add_argument("--code-points", required=True, help="the code points page_tables printed")
+    parser.add_argument("--tables", required=True, help="the JSON page_tables printed")
     parser.add_argument("--template", required=True)
     parser.add_argument("--style", required=True)
-    parser.add_argument("--entry", required=True, help="the page's entry module")
+    parser.add_argument("--script", required=True, help="the page's modules, bundled")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
 
-    faces = font_faces(args.font, cp437_code_points(args.code_points))
+    tables = read_tables(args.tables)
     with open(args.style, encoding="utf-8") as f:
-        style = f.read().replace("@FONT_FACES@", faces)
-    try:
-        script = page_bundle.bundle(args.entry)
-    except page_bundle.BundleError as error:
-        raise SystemExit(f"make_shell: {error}") from error
+        style = f.read().replace("@BUILT_STYLE@", built_style(tables, args.font))
+    with open(args.script, encoding="utf-8") as f:
+        script = f.read()
+    # The script goes inside a script element of the template Emscripten fills in.
+    for forbidden in ("</script", "{{{"):
+        if forbidden in script.lower():
+            raise SystemExit(f"make_shell: the page's script holds {forbidden!r}, which would end or break the page")
     with open(args.template, encoding="utf-8") as f:
         page = f.read()
-    page = page.replace("@STYLE@", style).replace("@PAGE_SCRIPT@", script).replace("@ICON@", icon_data_url())
+    icon = icon_data_url(tables["palette"], tables["colours"])
+    page = page.replace("@STYLE@", style).replace("@PAGE_SCRIPT@", script).replace("@ICON@", icon)
     with open(args.output, "w", encoding="utf-8") as f:
         f.write(page)
 

@@ -13,17 +13,15 @@
 #include <optional>
 #include <string_view>
 
-#include "console/cp437.h"
-#include "console/pc_keys.h"
 #include "posix/local_time.h"
 #include "web/built_in_chart.h"
 
 namespace pickadoro {
 namespace {
 
-// The page's script owns the document; these are its entry points (Module.page).
-EM_JS(void, PageStart, (const std::uint32_t* glyphs, const std::uint8_t* keys, int keys_size),
-      { Module.page.start(HEAPU32, glyphs >> 2, HEAPU8.slice(keys, keys + keys_size)); });
+// The page's script owns the document; these are its entry points (Module.page). The tables it
+// shares with the program (the glyphs, the key table) are built into it (web/page_tables.cc).
+EM_JS(void, PageStart, (), { Module.page.start(); });
 EM_JS(void, PagePresent, (const std::uint8_t* cells, int count),
       { Module.page.present(HEAPU8, cells, count); });
 EM_JS(int, PageReadKey, (char* out, int capacity),
@@ -43,36 +41,9 @@ double MillisecondsUntil(double elapsed, double now) {
   return std::max(0.0, std::ceil((elapsed - now) * 1000));
 }
 
-// The PC key table as the page reads it: for each key, the length of its name, the
-// name, the length of its text, the text. Made while compiling.
-constexpr std::size_t kPageKeyTableSize = [] {
-  std::size_t size = 0;
-  for (const keys::PcKey& key : keys::kPcKeys) size += 2 + key.name.size() + key.text.size();
-  return size;
-}();
-constexpr std::array<std::uint8_t, kPageKeyTableSize> kPageKeyTable = [] {
-  std::array<std::uint8_t, kPageKeyTableSize> out{};
-  std::size_t at = 0;
-  auto append = [&](std::string_view bytes) {
-    out.at(at++) = static_cast<std::uint8_t>(bytes.size());
-    for (char byte : bytes) out.at(at++) = static_cast<std::uint8_t>(byte);
-  };
-  for (const keys::PcKey& key : keys::kPcKeys) {
-    append(key.name);
-    append(key.text);
-  }
-  return out;
-}();
-
 }  // namespace
 
-WebPlatform::WebPlatform() {
-  std::array<std::uint32_t, 256> glyphs{};
-  for (int code = 0; code < 256; ++code) {
-    glyphs[static_cast<std::size_t>(code)] = Cp437ToUnicode(static_cast<std::uint8_t>(code));
-  }
-  PageStart(glyphs.data(), kPageKeyTable.data(), static_cast<int>(kPageKeyTable.size()));
-}
+WebPlatform::WebPlatform() { PageStart(); }
 
 std::string WebPlatform::ReadKey() {
   char key[8];

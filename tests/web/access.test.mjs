@@ -7,7 +7,7 @@ import { createServer } from "node:http";
 import { readFileSync } from "node:fs";
 import { describe, test } from "node:test";
 
-import { devices, gridText, menuShows, pageUrl, readGrid, waitForGrid } from "./browser.mjs";
+import { devices, gridText, menuShows, pageUrl, programWaits, readGrid, waitForGrid } from "./browser.mjs";
 import { browserForTheseTests, required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
@@ -212,7 +212,7 @@ describe("taps on the grid", () => {
     await expectGrid(desk, menuShows, "no menu");
     const box = await cellsBox(desk, 12, 33, 1);
     await desk.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-    await desk.waitForTimeout(300);
+    await programWaits(desk);
     const still = await readGrid(desk);
     assert.ok(menuShows(still) && background(still, 11, 27) === 5, "a click chose an entry");
     await desk.context().close();
@@ -378,7 +378,7 @@ describe("the keyboard's focus", () => {
     assert.equal(await focused(), "pad-button");
     // The buttons' keys are theirs: Down does not move the menu's highlight.
     await page.keyboard.press("ArrowDown");
-    await page.waitForTimeout(200);
+    await programWaits(page);
     assert.equal(background(await readGrid(page), 11, 27), 5);
 
     await page.mouse.click(640, 300);
@@ -391,10 +391,18 @@ describe("the keyboard's focus", () => {
 
 describe("the page's buttons", () => {
   test("Keys shows the pad beside a mouse, clear of the refitted grid; Sound silences the tones, and nothing is stored", async () => {
-    // Every oscillator the page starts, counted from before its own scripts run.
+    // Every oscillator the page starts, counted from before its own scripts run, and whether
+    // its audio has run yet.
     const page = await openAs(null, {
       init: () => {
         window.__started = 0;
+        const Context = window.AudioContext;
+        window.AudioContext = class extends Context {
+          constructor(...args) {
+            super(...args);
+            this.addEventListener("statechange", () => (window.__ran ||= this.state === "running"));
+          }
+        };
         const start = OscillatorNode.prototype.start;
         OscillatorNode.prototype.start = function (...args) {
           ++window.__started;
@@ -415,7 +423,12 @@ describe("the page's buttons", () => {
     // The oscillators a refused key starts: the error tone's two, or none while silent.
     // (The tone is not asked for again while it sounds: each key waits for its end.)
     const refused = async (sounding) => {
-      await page.waitForTimeout(300);
+      // Once the audio the click on Keys started has run, and the last error tone has ended
+      // with its last note (as long as the one before).
+      await page.waitForFunction(() => {
+        const [first, last] = Module.page.tones.slice(-2);
+        return window.__ran && (last === undefined || performance.now() / 1000 >= 2 * last.start - first.start);
+      });
       const [before, asked] = await page.evaluate(() => [window.__started, Module.page.tones.length]);
       await page.keyboard.press("x");
       await page.waitForFunction((n) => Module.page.tones.length >= n, asked + 2);
@@ -483,12 +496,14 @@ describe("when the page cannot play, or others fail", () => {
     await expectGrid(page, menuShows, "no menu");
     await page.addScriptTag({ content: "throw new Error('another script');" });
     await page.evaluate(() => {
+      window.addEventListener("unhandledrejection", () => (window.__rejected = true));
       setTimeout(() => {
+        window.__thrown = true;
         throw new TypeError("another script's timer");
       });
       Promise.reject(new Error("another script's promise"));
     });
-    await page.waitForTimeout(200);
+    await page.waitForFunction(() => window.__thrown && window.__rejected);
     await page.keyboard.press("ArrowDown");
     const grid = await expectGrid(page, (g) => background(g, 12, 27) === 5, "the game no longer answers");
     assert.notEqual(gridText(grid, 1, 1, 22), "Pickadoro has stopped.");

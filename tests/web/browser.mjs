@@ -27,6 +27,12 @@ export async function launch() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true });
 }
 
+// Chromium with its profile kept in the folder, as a user's is: only there can a page be
+// installed as an app (a fresh context, like a private window, never is one's home).
+export async function launchWithProfile(folder) {
+  return chromium.launchPersistentContext(folder, { executablePath: chromiumPath(), headless: true });
+}
+
 // A file's URL; a URL stays as it is.
 export function pageUrl(file) {
   return /^[a-z]+:/.test(file) ? file : pathToFileURL(path.resolve(file)).href;
@@ -73,6 +79,12 @@ export function gridText(grid, row, col, length) {
 // Waits until the grid satisfies the test, and returns it; gives up after the time.
 // The main menu is up: its first entry in its place.
 export const menuShows = (grid) => gridText(grid, 11, 27, 23) === "  Learn to Pickadoro   ";
+
+// Waits until the program waits for a key with none queued: every key sent so far has been
+// taken, and what the program showed for it is shown. For a page opened with counters.
+export async function programWaits(page) {
+  await page.waitForFunction(() => Module.page.stats.waiting && !Module.page.keyWaiting());
+}
 
 export async function waitForGrid(page, test, timeoutMs = 10000) {
   const deadline = Date.now() + timeoutMs;

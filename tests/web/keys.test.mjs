@@ -1,21 +1,19 @@
 // The page's key mapping, with no browser: browser key events (plain objects with the
 // fields KeyboardEvent has) to the PC keys of the program's own table, and to the bytes
-// the program reads. PICKADORO_PAGE_TABLES names the folder where the browser build put
-// that table and the code points (tools/web-test sets it).
+// the program reads. PICKADORO_PAGE_TABLES names the tables module the browser build wrote
+// with that table and the code points (tools/web-test sets it).
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
 import path from "node:path";
 import { describe, test } from "node:test";
+import { pathToFileURL } from "node:url";
 
-import { codesOfCharacters, keyBytes, keyName, namesUsed, parseKeyTable } from "../../web/js/keys.mjs";
+import { codesOfCharacters, keyBytes, keyName, namesUsed } from "../../web/js/keys.mjs";
 
 const tables = process.env.PICKADORO_PAGE_TABLES;
 if (!tables) throw new Error("PICKADORO_PAGE_TABLES is not set (tools/web-test sets it)");
-const kProgramKeys = new Map(Object.entries(JSON.parse(readFileSync(path.join(tables, "pc_keys.json"), "utf8"))));
-const kGlyphs = readFileSync(path.join(tables, "code_points.txt"), "ascii")
-  .split(/\s+/)
-  .filter(Boolean)
-  .map((hex) => String.fromCodePoint(parseInt(hex, 16)));
+const { codePoints, keyTable } = await import(pathToFileURL(path.resolve(tables)).href);
+const kProgramKeys = new Map(Object.entries(keyTable));
+const kGlyphs = codePoints.map((point) => String.fromCodePoint(point));
 
 describe("the page's keys", () => {
   test("map each browser key event to its PC key, or to nothing", () => {
@@ -110,11 +108,5 @@ describe("the page's keys", () => {
       [null, null],
     ];
     for (const [name, bytes] of cases) assert.deepEqual(keyBytes(name, kProgramKeys, codes), bytes, name);
-  });
-
-  test("read the table as the program hands it over, and refuse one cut short", () => {
-    const upAndEnter = [2, ..."Up".split("").map((c) => c.charCodeAt(0)), 2, 0, 72, 5, 69, 110, 116, 101, 114, 1, 13];
-    assert.deepEqual([...parseKeyTable(Uint8Array.from(upAndEnter))], [["Up", [0, 72]], ["Enter", [13]]]);
-    assert.throws(() => parseKeyTable(Uint8Array.from(upAndEnter.slice(0, -1))), /Enter/);
   });
 });

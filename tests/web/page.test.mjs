@@ -5,7 +5,7 @@ import { execFileSync } from "node:child_process";
 import { statSync } from "node:fs";
 import { describe, test } from "node:test";
 
-import { gridText, menuShows, open, pageUrl, waitForGrid } from "./browser.mjs";
+import { gridText, menuShows, open, pageUrl, programWaits, waitForGrid } from "./browser.mjs";
 import { browserForTheseTests, required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
@@ -365,7 +365,7 @@ describe("the page opened from disk", () => {
         assert.deepEqual(grid[r - 1][c - 1], [32, 7, 0, 0], `row ${r} col ${c} is not cleared`);
       }
     }
-    await page.waitForTimeout(200);
+    await programWaits(page);
     assert.ok((await waitForGrid(page, (g) => gridText(g, 1, 1, invite.length) === invite, 0)).ok, "started again on a key typed before the end");
     await press(page, ["z"]);
     await expectScreen(page, []);

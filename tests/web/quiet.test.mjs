@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
-import { gridText, menuShows, open, waitForGrid } from "./browser.mjs";
+import { gridText, menuShows, open, pageUrl, waitForGrid } from "./browser.mjs";
 import { browserForTheseTests, required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
@@ -96,6 +96,21 @@ function assertSounds(notes, context) {
 
 const browser = await browserForTheseTests();
 
+// The page opened with its clock under the test's hand, running as the real one until it is
+// paused; init runs before the page's own scripts.
+async function openOnTheTestsClock(init) {
+  const page = await open(browser, "about:blank");
+  await page.clock.install();
+  if (init) await page.addInitScript(init);
+  await page.goto(`${pageUrl(kPage)}?counters`);
+  return page;
+}
+
+// Stops the page's clock where it is: from now on it moves only by page.clock.runFor.
+async function pauseTheClock(page) {
+  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1);
+}
+
 describe("the page at rest", () => {
   test("suspends its audio within a second of the last tone, and resumes it for the next tone, which still sounds", async () => {
     const page = await open(browser, kPage, watchAudio);
@@ -132,7 +147,7 @@ describe("the page at rest", () => {
   });
 
   test("blinks on one timer and no animation, shown and hidden by turns, and runs no timer once nothing blinks", async () => {
-    const page = await open(browser, kPage, watchTimers);
+    const page = await openOnTheTestsClock(watchTimers);
     await waitForGrid(page, menuShows);
     const title = { x: 0, y: 0, width: 200, height: 40 };
     const shot = () => page.screenshot({ clip: title });
@@ -143,33 +158,26 @@ describe("the page at rest", () => {
     assert.ok(!shown.equals(hidden), "the title does not show");
     assert.equal(await liveTimers(page), 0);
 
+    // Shown for half a period (0.535 s) from the present, then hidden for one, then shown.
+    await pauseTheClock(page);
     await presentTitle(page, { blink: true });
     assert.deepEqual(await page.evaluate(() => document.getAnimations().length), 0, "an animation runs");
     assert.equal(await liveTimers(page), 1);
-    // A tenth of a second after the grid's class changes, then half a period (0.535 s) later.
-    await page.evaluate(
-      () =>
-        new Promise((resolve) => {
-          const observer = new MutationObserver(() => {
-            observer.disconnect();
-            resolve();
-          });
-          observer.observe(document.getElementById("screen"), { attributes: true, attributeFilter: ["class"] });
-        }),
-    );
-    await page.waitForTimeout(100);
-    const first = await shot();
-    await page.waitForTimeout(535);
-    const second = await shot();
-    const seen = [first, second].map((png) => (png.equals(shown) ? "shown" : png.equals(hidden) ? "hidden" : "other"));
-    assert.deepEqual(seen.toSorted(), ["hidden", "shown"]);
+    const looks = [];
+    for (const ms of [534, 1, 535]) {
+      await page.clock.runFor(ms);
+      looks.push(await shot());
+    }
+    const seen = looks.map((png) => (png.equals(shown) ? "shown" : png.equals(hidden) ? "hidden" : "other"));
+    assert.deepEqual(seen, ["shown", "hidden", "shown"]);
     assert.equal(await liveTimers(page), 1);
+    await page.clock.resume();
 
     // Where the reader asks for less motion, nothing blinks and no timer runs.
     // The wish is seen at the next frame.
     await page.emulateMedia({ reducedMotion: "reduce" });
     await page.waitForFunction(() => window.__timers.size === 0, null, { timeout: 2000 });
-    await page.waitForTimeout(600);
+    await page.clock.runFor(600);
     assert.ok(!(await shot()).equals(hidden), "hidden with less motion");
     await page.emulateMedia({ reducedMotion: "no-preference" });
     await page.waitForFunction(() => window.__timers.size === 1, null, { timeout: 2000 });
@@ -180,7 +188,7 @@ describe("the page at rest", () => {
   });
 
   test("wakes the program at most twice a second at Play Again?, with blinking off", async () => {
-    const page = await open(browser, kPage);
+    const page = await openOnTheTestsClock();
     await page.emulateMedia({ reducedMotion: "reduce" });
     await waitForGrid(page, menuShows);
     // A game; the fast-draw key; $5.00; five spots; the numbers 1 to 5 along the top row.
@@ -191,8 +199,10 @@ describe("the page at rest", () => {
     const { ok } = await waitForGrid(page, (g) => gridText(g, 2, 3, 11) === "Play Again?" && gridText(g, 24, 14, 53).trim() !== "", 15000);
     assert.ok(ok, "no Play Again?");
     const wakes = () => page.evaluate(() => Module.page.stats.wakes);
+    // Five seconds of the page's time, every timer due in them run.
+    await pauseTheClock(page);
     const before = await wakes();
-    await page.waitForTimeout(5000);
+    await page.clock.runFor(5000);
     const woke = (await wakes()) - before;
     assert.ok(woke <= 10, `woke ${woke} times in 5 s`);
   });

@@ -1,8 +1,10 @@
 // The screen the fake platform holds after the main menu has taken a script of keys,
 // printed as JSON for the browser tests to compare the page's grid with.
 //
-//   web_screen_dump [KEY...]   keys: Up Down Left Right Enter Esc, or the key's own characters
-//   web_screen_dump --board    where each number of the board stands
+//   web_screen_dump [KEY...]          keys: Up Down Left Right Enter Esc, or the key itself
+//   web_screen_dump --cells [KEY...]  that screen as the page is handed it: code, colour and
+//                                     background of each cell, row by row
+//   web_screen_dump --board           where each number of the board stands
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -52,6 +54,18 @@ void PrintScreen(const pickadoro::ScreenBuffer& screen) {
   std::printf("]\n");
 }
 
+// Each cell's three bytes, row by row, as the browser platform presents them.
+void PrintCells(const pickadoro::ScreenBuffer& screen) {
+  std::printf("[");
+  for (int row = 1; row <= pickadoro::kRows; ++row) {
+    for (int col = 1; col <= pickadoro::kColumns; ++col) {
+      const pickadoro::Cell& cell = screen.at(row, col);
+      std::printf("%s%u,%u,%u", row == 1 && col == 1 ? "" : ",", cell.code, cell.fg, cell.bg);
+    }
+  }
+  std::printf("]\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,12 +73,17 @@ int main(int argc, char** argv) {
     PrintBoard();
     return 0;
   }
+  const bool cells = argc > 1 && std::strcmp(argv[1], "--cells") == 0;
   pickadoro::testing::FakePlatform platform;
-  for (int i = 1; i < argc; ++i) platform.PressKey(KeyText(argv[i]));
+  for (int i = cells ? 2 : 1; i < argc; ++i) platform.PressKey(KeyText(argv[i]));
   platform.PutFile("wc.dat", pickadoro::testing::ReadAll(PICKADORO_DATA_FOLDER "/wc.dat"));
   // Ends when the script has run out and the program waits for the next key (or
   // at its own end): the screen it showed last is the page's to match.
   pickadoro::RunProgram(platform);
-  PrintScreen(platform.last_presented());
+  if (cells) {
+    PrintCells(platform.last_presented());
+  } else {
+    PrintScreen(platform.last_presented());
+  }
   return 0;
 }

@@ -12,7 +12,7 @@ const kHalfPeriodMs = 535;
 const kHidden = "blink-hidden";
 
 let grid = null;
-let columns = 80;
+let columns = 0; // the grid's, from watchBlinking
 let layer = null;
 const copies = new Map();  // cell index (row by row) -> its text's copy on the layer
 let lessMotion = null;  // the reader's wish for less motion, as a media query

@@ -8,10 +8,10 @@ export function countersWanted(search) {
 }
 
 // Wraps the entry points the program calls. page.stats then holds the presents, the
-// program's waits, the timers started and the moment of the last present
-// (performance.now), and page.tones the latest tones asked for.
+// program's waits, the timers started, the moment of the last present (performance.now)
+// and whether the program waits for a key now, and page.tones the latest tones asked for.
 export function addCounters(page) {
-  const stats = { presents: 0, wakes: 0, timersStarted: 0, lastPresentAt: 0 };
+  const stats = { presents: 0, wakes: 0, timersStarted: 0, lastPresentAt: 0, waiting: false };
   const tones = [];
   const { present, waitForKey, sleep, playTone } = page;
   page.present = (heap, cells, count) => {
@@ -22,7 +22,10 @@ export function addCounters(page) {
   page.waitForKey = (ms) => {
     stats.wakes++;
     if (ms >= 0 && !page.keyWaiting()) stats.timersStarted++;
-    return waitForKey(ms);
+    stats.waiting = true;
+    return waitForKey(ms).then(() => {
+      stats.waiting = false;
+    });
   };
   page.sleep = (ms) => {
     stats.timersStarted++;

@@ -1,10 +1,12 @@
 // The grid's shape and its fit to the space it has: the one place its sizes are decided.
+import { columns, fontCell, rows } from "pickadoro:tables";
 
-export const kRows = 25;
-export const kColumns = 80;
+// The program's screen, rows by columns.
+export const kRows = rows;
+export const kColumns = columns;
 
-// The console font's cell: 1233 font units wide and 2384 high.
-export const kCellRatio = 1233 / 2384;
+// The console font's cell, width to height, as the font cutter measured it.
+export const kCellRatio = fontCell.width / fontCell.height;
 
 // Cells less high than this, in CSS pixels, are too small to read.
 export const kSmallestCellHeight = 4;

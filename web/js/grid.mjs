@@ -2,6 +2,7 @@
 // and kept as the program presents its screens, touching only the cells that changed.
 import { blinkCell, stopBlinking, watchBlinking } from "./blink.mjs";
 import { fitGrid, kColumns, kRows, legible, smallestSpace } from "./geometry.mjs";
+import { blankCell } from "pickadoro:tables";
 
 const kCells = kRows * kColumns;
 
@@ -19,20 +20,21 @@ export function className(fg, bg) {
 export function buildGrid(element, characters) {
   screen = element;
   glyphs = characters;
-  const blankClass = className(7, 0);
+  const [blankCode, blankColour, blankBackground] = blankCell;
+  const blankClass = className(blankColour, blankBackground);
   for (let r = 0; r < kRows; ++r) {
     const row = document.createElement("div");
     row.className = "row";
     for (let c = 0; c < kColumns; ++c) {
       const span = document.createElement("span");
       span.className = blankClass;
-      span.textContent = " ";
+      span.textContent = glyphs[blankCode];
       row.appendChild(span);
       spans.push(span);
     }
     screen.appendChild(row);
   }
-  for (let i = 0; i < kCells; ++i) shown.set([32, 7, 0], 3 * i);
+  for (let i = 0; i < kCells; ++i) shown.set(blankCell, 3 * i);
   watchBlinking(screen, kColumns);
 }
 

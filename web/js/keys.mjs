@@ -1,7 +1,7 @@
 // The keyboard: which PC key a browser key event is, and the bytes the program reads for it.
 //
-// The program hands over its table of PC keys (name -> bytes) at start; this module
-// only decides which of those keys, or which typed character, an event stands for.
+// The program's table of PC keys (name -> bytes) is built into the page ("pickadoro:tables");
+// this module only decides which of those keys, or which typed character, an event stands for.
 
 // The keys the browser names, by their KeyboardEvent.key, and the PC key each is.
 // With NumLock off the keypad's keys come as the arrows and the rest by these names,
@@ -55,23 +55,6 @@ export function keyName(event) {
 // Every name keyName can give beside typed characters, for checking against the program's table.
 export function namesUsed() {
   return [...new Set([...kNamed.values(), ...kShifted.values(), ...kFunctionKeys])];
-}
-
-// The program's key table as it hands it over: for each key, the length of its name,
-// the name (ASCII), the length of its text, the text's bytes.
-export function parseKeyTable(bytes) {
-  const table = new Map();
-  let at = 0;
-  while (at < bytes.length) {
-    const nameLength = bytes[at++];
-    const name = String.fromCharCode(...bytes.subarray(at, at + nameLength));
-    at += nameLength;
-    const textLength = bytes[at++];
-    if (at + textLength > bytes.length) throw new Error(`the key table breaks off at ${name}`);
-    table.set(name, [...bytes.subarray(at, at + textLength)]);
-    at += textLength;
-  }
-  return table;
 }
 
 // Code page 437's characters beyond ASCII, each to its code (the first, where one repeats).

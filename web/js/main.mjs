@@ -3,27 +3,28 @@
 //
 // Each concern is a module of this folder, imported here or by another module with
 // `import { name } from "./module.mjs";` and exporting its declarations; the build
-// bundles every module reached from here (web/page_bundle.py says which forms it reads).
+// bundles every module reached from here with esbuild, and "pickadoro:tables", the program's
+// tables it writes while the page is built (web/tables_module.py says what they are).
 // A module keeps its state to itself and touches the document only through what it is
 // handed or the elements it owns; a new entry point for the program goes into `page`
 // below and is called from web/web_platform.cc as Module.page.name.
+import { keepForOffline } from "./app.mjs";
 import { startAudio, playTone, stopSound } from "./audio.mjs";
 import { addCounters, countersWanted } from "./counters.mjs";
 import { noteFailuresOf, programStarted, watchForFailures } from "./failure.mjs";
 import { isGameKey, setUpFocus } from "./focus.mjs";
 import { setUpFurniture, whenSoundOn } from "./furniture.mjs";
 import { buildGrid, keepFitted, present } from "./grid.mjs";
-import { codesOfCharacters, keyBytes, keyName, parseKeyTable } from "./keys.mjs";
+import { codesOfCharacters, keyBytes, keyName } from "./keys.mjs";
 import { buildPad, watchTaps } from "./pad.mjs";
 import { keyWaiting, queueKey, readKey, sleep, waitForKey } from "./waits.mjs";
 import { keysToChoose, readScreen, startWords } from "./words.mjs";
+import { codePoints, keyTable } from "pickadoro:tables";
 
-// The program starts the page with its 256 glyphs (code points, from heap[glyphIndex])
-// and its key table (see parseKeyTable).
-function start(heap, glyphIndex, keyTable) {
-  const glyphs = [];
-  for (let code = 0; code < 256; ++code) glyphs.push(String.fromCodePoint(heap[glyphIndex + code]));
-  const table = parseKeyTable(keyTable);
+// The program starts the page: the glyphs of its 256 codes and its key table are the page's own.
+function start() {
+  const glyphs = codePoints.map((point) => String.fromCodePoint(point));
+  const table = new Map(Object.entries(keyTable));
   const codes = codesOfCharacters(glyphs);
   programStarted();
   // Fitted before its cells are laid out: measuring the grid's box lays the page out,
@@ -79,3 +80,4 @@ setUpFocus(document.getElementById("stage"), document.getElementById("leave"), d
 const module = { print() {}, printErr() {}, page };
 watchForFailures(module);
 globalThis.Module = module;
+keepForOffline();

@@ -7,20 +7,23 @@
 // game's box names as its description, so its state is there in words, not only in colour.
 // The game itself knows nothing of this: it only presents its screens.
 import { kColumns, kRows } from "./geometry.mjs";
+import { board as kBoard, colours, texts } from "pickadoro:tables";
 
 const kCells = kRows * kColumns;
 const kKept = 12; // announcements left in the live region; older ones are removed
 
-// The colours the screens use, as the console numbers them (backgrounds mod 8).
-const kBlue = 1;
-const kCyan = 3;
-const kHighlight = 5; // background 13, the highlight of the lists and of the board
-const kBoardBackground = 7;
-const kMarked = 12;
-const kMissed = 14;
-const kWhite = 15; // the lines of the chart viewer, and the lists' entries
-const kClock = 11; // the date and time beside "Play Again?": refreshed, never announced
-const kBlink = 16;
+// The colours that mean something on the screens, as the program gives them; a background is
+// shown, and read, as its value mod 8.
+const kScreenBackground = colours.screen & 7;
+const kWindowBackground = colours.window & 7;
+const kListEntry = colours.normal & 7; // the lists' entries but the highlighted one
+const kHighlight = colours.highlight & 7; // the highlight of the lists and of the board
+const kBoardBackground = colours.board & 7;
+const kMarked = colours.marked;
+const kHit = colours.hit;
+const kMissed = colours.miss;
+const kChartLine = colours.chartLine; // the lines of the chart viewer
+const kClock = colours.clock; // the date and time beside "Play Again?": refreshed, never announced
 
 let said = null;
 let state = null;
@@ -59,16 +62,21 @@ function plain(raw) {
 }
 
 // The board's cell of number n: its row and the first column of its interior.
-function boardCell(n) {
-  const band = Math.floor((n - 1) / 10);
-  return [5 + 2 * band + (n > 40 ? 2 : 0), 14 + 5 * ((n - 1) % 10)];
-}
+const boardCell = (n) => kBoard.cells[n - 1];
+
+// The board's rows and columns of cells, top to bottom and left to right: its cursor moves
+// from one to the next, a row (Up, Down) or a column (Left, Right) a key.
+const kBoardRows = [...new Set(kBoard.cells.map(([row]) => row))].sort((a, b) => a - b);
+const kBoardColumns = [...new Set(kBoard.cells.map(([, col]) => col))].sort((a, b) => a - b);
+
+// Whether a text the program writes at a fixed place shows there.
+const shows = (placed) => text(placed.row, placed.col, placed.text.length) === placed.text;
 
 // The board is up when most of its frame's corners are: windows over it hide some of
 // its cells ("Play Again?" hides the corner at the top left and the cell of 1).
 function boardShown() {
-  const corners = [codeAt(4, 13) === 201, codeAt(4, 63) === 187, codeAt(22, 13) === 200, codeAt(22, 63) === 188];
-  return corners.filter(Boolean).length >= 3;
+  const corners = kBoard.corners.filter(([row, col, code]) => codeAt(row, col) === code);
+  return corners.length > kBoard.corners.length / 2;
 }
 
 // The groups phrases are said in: what just happened on the board first, then the
@@ -90,14 +98,14 @@ function listing(numbers) {
 
 // What each number's cell showed when it was last seen, for the cells a window hides:
 // "", "marked", "hit" or "miss". Forgotten when the board goes.
-const kNumbers = 80;
-const kDrawn = 20;
+const kNumbers = kBoard.numbers;
+const kDrawn = kBoard.drawn;
 let board = new Array(kNumbers + 1).fill("");
 let round = 0; // counts the draws begun, so that a replay's marks are said again
 
 // The question that ends a round, in its box at the top left.
 function roundOver() {
-  return text(2, 3, 11) === "Play Again?" || text(2, 3, 11) === " Same Bet? ";
+  return shows(texts.playAgain) || shows(texts.sameBet);
 }
 
 function boardPhrases(out, boardCursors) {
@@ -105,12 +113,12 @@ function boardPhrases(out, boardCursors) {
   let hidden = [];
   for (let n = 1; n <= kNumbers; ++n) {
     const [row, col] = boardCell(n);
-    if (Number(text(row, col, 4)) !== n) {
+    if (Number(text(row, col, kBoard.cellWidth)) !== n) {
       hidden.push(n);
       continue;
     }
     const colour = colourAt(row, col + 1);
-    const backgrounds = [0, 1, 2, 3].map((i) => backgroundAt(row, col + i));
+    const backgrounds = Array.from({ length: kBoard.cellWidth }, (_, i) => backgroundAt(row, col + i));
     const lit = backgrounds.every((b) => b === kBoardBackground);
     const under = backgrounds.every((b) => b === kHighlight);
     const isMarked = (lit || under) && colour === kMarked;
@@ -120,7 +128,7 @@ function boardPhrases(out, boardCursors) {
       out.push(phrase(`cursor ${n}`, `Number ${n}${isMarked ? ", marked" : ""}`, kScreen, row, col));
     }
     if (isMarked) seen[n] = "marked";
-    else if (lit && colour === kMarked + kBlink) seen[n] = "hit";
+    else if (lit && colour === kHit) seen[n] = "hit";
     else if (lit && colour === kMissed) seen[n] = "miss";
     else seen[n] = "";
   }
@@ -155,7 +163,7 @@ function boardPhrases(out, boardCursors) {
     const played = hits.length + marked.length;
     out.push(phrase(`caught ${round} ${hits}`, `Caught ${hits.length} of ${played}`, kResult, 0, 3));
     // "You won" comes before the question; without it the round won nothing.
-    if (roundOver() && text(13, 68, 7) !== "You won") out.push(phrase(`no win ${round}`, "No win", kResult, 0, 4));
+    if (roundOver() && !shows(texts.youWon)) out.push(phrase(`no win ${round}`, "No win", kResult, 0, 4));
   }
 }
 
@@ -181,13 +189,13 @@ function runsOf(row) {
   return runs;
 }
 
-// A highlight bar (background 13, not a board cell) and the entries above and below it in
+// A highlight bar (not a board cell) and the entries above and below it in
 // a window: the highlighted entry "text, k of n", and the list's rows, which are said no more.
 function listPhrases(out, run, listRows) {
   const width = run.end - run.start + 1;
   const entryAt = (row) => {
     if (row < 1 || row > kRows) return null;
-    for (let c = run.start; c <= run.end; ++c) if (backgroundAt(row, c) !== kCyan) return null;
+    for (let c = run.start; c <= run.end; ++c) if (backgroundAt(row, c) !== kListEntry) return null;
     const words = plain(text(row, run.start, width));
     return words === "" ? null : words;
   };
@@ -203,7 +211,7 @@ function listPhrases(out, run, listRows) {
   }
   lists.push({ first, last, highlighted: run.row, from: run.start, to: run.end });
   const k = run.row - first + 1;
-  if (entries[0] === "Learn to Pickadoro") out.push(phrase("menu", "Main menu", kWindow, first, 0));
+  if (entries[0] === plain(texts.learnEntry)) out.push(phrase("menu", "Main menu", kWindow, first, 0));
   out.push(phrase(`bar ${run.words}`, `${run.words}, ${k} of ${entries.length}`, kWindow, run.row, run.from));
   out.push(phrase("entries", `Choices: ${entries.join(", ")}`, kWindow, run.row, run.from + 1, { quiet: true }));
 }
@@ -234,8 +242,8 @@ function describe() {
   const numbers = [];
   for (const run of runs) {
     if (run.background === kBoardBackground || run.background === kHighlight || inList(run)) continue;
-    const inWindow = run.background === kCyan;
-    if (inWindow && run.colour === kWhite) {
+    const inWindow = run.background === kWindowBackground;
+    if (inWindow && run.colour === kChartLine) {
       const seen = lines.get(run.words) ?? 0;
       lines.set(run.words, seen + 1);
       out.push(phrase(`line ${seen} ${run.words}`, run.words, kWindow, run.row, run.from));
@@ -249,7 +257,7 @@ function describe() {
       }
       continue;
     }
-    if (run.words === "GOOD LUCK!!") goodLuck = true;
+    if (run.words === plain(texts.goodLuck.text)) goodLuck = true;
     const above = groups.find(
       (g) => g.row === run.row - 1 && g.colour === run.colour && g.background === run.background &&
         run.from <= g.to && run.to >= g.from,
@@ -262,8 +270,8 @@ function describe() {
     }
   }
   for (const g of groups) {
-    const quiet = g.colour === kClock && g.background === kBlue;
-    const group = g.background === kCyan ? kWindow : kScreen;
+    const quiet = g.colour === kClock && g.background === kScreenBackground;
+    const group = g.background === kWindowBackground ? kWindow : kScreen;
     out.push(phrase(`text ${g.words}`, g.words, group, g.top, g.left, { quiet }));
   }
   if (numbers.length > 0) {
@@ -338,11 +346,11 @@ export function keysToChoose(row, col) {
     }
   }
   if (boardCursor === null) return [];
-  for (let n = 1; n <= 80; ++n) {
+  for (let n = 1; n <= kNumbers; ++n) {
     const [r, c] = boardCell(n);
-    if (r !== row || col < c || col > c + 3) continue;
-    const band = (m) => Math.floor((m - 1) / 10);
-    const place = (m) => (m - 1) % 10;
+    if (r !== row || col < c || col >= c + kBoard.cellWidth) continue;
+    const band = (m) => kBoardRows.indexOf(boardCell(m)[0]);
+    const place = (m) => kBoardColumns.indexOf(boardCell(m)[1]);
     return [
       ...steps(band(n) - band(boardCursor), "Up", "Down"),
       ...steps(place(n) - place(boardCursor), "Left", "Right"),

@@ -1,0 +1,130 @@
+// The page reads screens the program's own screen code drew (the fake platform's, cell for
+// cell as the browser platform hands them over) and says what they mean: the facts the page
+// reads screens with, built into it from the program, must be those the screens are drawn
+// with. A colour, a place or a text changed on one side only breaks these.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { describe, test } from "node:test";
+
+import { menuShows, open, pageUrl, waitForGrid } from "./browser.mjs";
+import { browserForTheseTests, required } from "./suite.mjs";
+
+const kPage = required("PICKADORO_PAGE");
+const kScreenDump = required("PICKADORO_SCREEN_DUMP");
+const kShell = required("PICKADORO_PAGE_SHELL");
+
+// The cells' bytes of the screen the fake platform shows after the keys, and its text by rows.
+function drawn(keys) {
+  const cells = JSON.parse(execFileSync(kScreenDump, ["--cells", ...keys]).toString());
+  const grid = JSON.parse(execFileSync(kScreenDump, keys).toString());
+  const rows = grid.map((row) => row.map((cell) => String.fromCodePoint(cell[0])).join(""));
+  return { cells, rows };
+}
+
+// A game; the fast-draw key; $5.00; five spots.
+const kToTheBoard = ["Down", "Enter", "F", "Down", "Down", "Enter", "Down", "Down", "Down", "Down", "Enter"];
+
+const browser = await browserForTheseTests();
+
+// The page, at its menu, handed the screen: what it then says, and its state in words, by lines.
+async function read(cells) {
+  const page = await open(browser, kPage);
+  await waitForGrid(page, menuShows);
+  const words = await page.evaluate((bytes) => {
+    const said = document.getElementById("said");
+    const before = said.childElementCount;
+    Module.page.present(Uint8Array.from(bytes), 0, bytes.length / 3);
+    const lines = (element) => [...element.children].map((line) => line.textContent);
+    return { said: lines(said).slice(before).join(" "), state: lines(document.getElementById("state")) };
+  }, cells);
+  await page.context().close();
+  return words;
+}
+
+const numbers = (line) => (line ?? "").replace(/^[^:]*: /, "").replace(/\.$/, "").split(", ").map(Number);
+
+describe("the page reads the program's screens", () => {
+  test("the main menu: its list, its highlight and what the list is", async () => {
+    const { state } = await read(drawn([]).cells);
+    assert.ok(state.includes("Main menu."), state.join("\n"));
+    assert.ok(state.includes("Learn to Pickadoro, 1 of 4."), state.join("\n"));
+  });
+
+  test("the board while marking: the cursor's number and the marks", async () => {
+    // 1 and 2 marked, the cursor moved on to 4; then 15 marked under the cursor.
+    const { state } = await read(drawn([...kToTheBoard, "Enter", "Right", "Enter", "Right", "Right"]).cells);
+    assert.ok(state.includes("Number 4."), state.join("\n"));
+    assert.ok(state.includes("Marked: 1, 2."), state.join("\n"));
+    const under = await read(drawn([...kToTheBoard, "Enter", "Down", "Right", "Right", "Right", "Right", "Enter"]).cells);
+    assert.ok(under.state.includes("Number 15, marked."), under.state.join("\n"));
+    assert.ok(under.state.includes("Marked: 1, 15."), under.state.join("\n"));
+  });
+
+  test("a round's end: twenty drawn, hits only among the marks, the catch and the win, not the clock", async () => {
+    const marks = [];
+    for (let i = 0; i < 5; ++i) marks.push("Enter", "Right");
+    const { cells, rows } = drawn([...kToTheBoard, ...marks]);
+    const { said, state } = await read(cells);
+    const all = state.join("\n");
+    const hits = numbers(state.find((line) => line.startsWith("Drawn, hits: ")));
+    const misses = numbers(state.find((line) => line.startsWith("Drawn, misses: ")));
+    assert.equal(hits.length + misses.length, 20, all);
+    for (const n of hits) assert.ok(n >= 1 && n <= 5, `${n} a hit: ${all}`);
+    for (const n of misses) assert.ok(n > 5, `${n} a miss: ${all}`);
+    assert.ok(state.includes(`Caught ${hits.length} of 5.`), all);
+    assert.ok(state.includes("Play Again? (Y or N)."), all);
+    // Drawn with a win (its text at row 13, column 68), which is said, and no "No win".
+    assert.equal(rows[12].slice(67, 74), "You won");
+    assert.ok(state.some((line) => line.startsWith("You won $")), all);
+    assert.ok(!all.includes("No win"), all);
+    // The clock beside the question is in the state, never said.
+    const clock = rows[2].slice(28, 47).trim();
+    assert.ok(all.includes(clock), `${clock} not in ${all}`);
+    assert.ok(!said.includes(clock), `${clock} said: ${said}`);
+  });
+
+  test("the chart viewer: each of its lines on its own", async () => {
+    const { cells, rows } = drawn(["Enter", "x"]);
+    const { state } = await read(cells);
+    // The lines inside the viewer's window, between its sides, as shown.
+    const lines = rows
+      .map((row) => row.split("\u2551")[1]?.replace(/\s+/g, " ").trim())
+      .filter(Boolean);
+    assert.ok(lines.length > 5, rows.join("\n"));
+    for (const line of lines) {
+      const sentence = /[.!?:]$/.test(line) ? line : `${line}.`;
+      assert.ok(state.includes(sentence), `"${sentence}" not alone in:\n${state.join("\n")}`);
+    }
+  });
+
+  test("the personal numbers, said once GOOD LUCK!! shows", async () => {
+    const { cells, rows } = drawn(["Up", "Up", "Enter", "0", "3"]);
+    assert.equal(rows[15].slice(34, 45), "GOOD LUCK!!");
+    const shown = rows[11].split("\u2551")[1].trim().split(/ +/).join(", ");
+    const { said } = await read(cells);
+    assert.ok(said.includes(`Your numbers: ${shown}.`), `"${shown}" not in: ${said}`);
+  });
+});
+
+describe("the page's script, bundled from its modules and the program's tables", () => {
+  test("defines no global but Module", async () => {
+    // The page's shell before Emscripten adds the program: the page's own script alone.
+    const globals = async (url) => {
+      const page = await open(browser, url);
+      const names = await page.evaluate(() => Object.getOwnPropertyNames(window));
+      await page.context().close();
+      return names;
+    };
+    // Beside an empty page from disk, which the browser gives the same globals.
+    const folder = mkdtempSync(path.join(tmpdir(), "pickadoro-"));
+    const empty = path.join(folder, "empty.html");
+    writeFileSync(empty, "<!doctype html><title>empty</title>");
+    const blank = new Set(await globals(pageUrl(empty)));
+    rmSync(folder, { recursive: true });
+    const added = (await globals(pageUrl(kShell))).filter((name) => !blank.has(name));
+    assert.deepEqual(added, ["Module"]);
+  });
+});
