@@ -91,7 +91,7 @@ export async function waitForGrid(page, test, timeoutMs = 10000) {
   let grid = await readGrid(page);
   while (!test(grid)) {
     if (Date.now() > deadline) return { grid, ok: false };
-    await page.waitForTimeout(20);
+    await new Promise((resolve) => setTimeout(resolve, 20));
     grid = await readGrid(page);
   }
   return { grid, ok: true };
