@@ -24,18 +24,17 @@ using namespace pickadoro;
 // The most a decoder may hold: its limit for a sequence with no end in sight.
 constexpr std::size_t kMostHeld = 64;
 
-// An xterm-like terminal's entry as curses would be taught it: the extra bindings that always
-// hold, the entry's keys (with some that have no PC key and the start of a mouse report), then
-// the extra ones taken only where the entry has none.
-std::vector<KeyBinding> Taught() {
+// The key table for an xterm-like terminal's entry (with keys that have no PC key and the start
+// of a mouse report), built as the terminal platform builds it.
+std::vector<KeyBinding> Table() {
   std::vector<KeyBinding> entry = {
-      {"\x1bOA", KEY_UP},         {"\x1bOB", KEY_DOWN},    {"\x1bOC", KEY_RIGHT},
-      {"\x1bOD", KEY_LEFT},       {"\x1bOH", KEY_HOME},    {"\x1bOF", KEY_END},
-      {"\x1bOE", KEY_B2},         {"\x1bOM", KEY_ENTER},   {"\x1b[2~", KEY_IC},
-      {"\x1b[3~", KEY_DC},        {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE},
-      {"\x1b[Z", KEY_BTAB},       {"\x7f", KEY_BACKSPACE}, {"\x1b[M", KEY_MOUSE},
-      {"\x1b[I", KEY_MAX + 1},  // a focus report
-      {"\x1b[1;5A", KEY_MAX + 2},
+      {"\x1bOA", KEY_UP},      {"\x1bOB", KEY_DOWN},    {"\x1bOC", KEY_RIGHT},
+      {"\x1bOD", KEY_LEFT},    {"\x1bOH", KEY_HOME},    {"\x1bOF", KEY_END},
+      {"\x1bOE", KEY_B2},      {"\x1bOM", KEY_ENTER},   {"\x1b[2~", KEY_IC},
+      {"\x1b[3~", KEY_DC},     {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE},
+      {"\x1b[Z", KEY_BTAB},    {"\x7f", KEY_BACKSPACE}, {"\x1b[M", KEY_MOUSE},
+      {"\x1b[I", kNoPcKey},  // a focus report
+      {"\x1b[1;5A", kNoPcKey},
   };
   // F1-F12 plain, then with Shift, Ctrl, Ctrl-Shift and Alt, numbered as xterm numbers them.
   static constexpr std::string_view kFinals[] = {"P",   "Q",   "R",   "S",   "15~", "17~",
@@ -56,7 +55,7 @@ std::vector<KeyBinding> Taught() {
       entry.push_back({sequence, KEY_F(band * 12 + n + 1)});
     }
   }
-  return TaughtOver(entry);
+  return KeyTable(entry);
 }
 
 bool IsPcKey(std::string_view key) {
@@ -134,10 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const double timeout = kTimeouts[config / 3 % 3];
   // Copied from one made for each charset and timeout: sorting the table takes longer than a run.
-  static const std::vector<KeyBinding> taught = Taught();
+  static const std::vector<KeyBinding> table = Table();
   static std::optional<KeyDecoder> made[2][std::size(kTimeouts)];
   std::optional<KeyDecoder>& fresh = made[charset == Charset::kUtf8][config / 3 % 3];
-  if (!fresh) fresh.emplace(taught, charset, timeout);
+  if (!fresh) fresh.emplace(table, charset, timeout);
 
   // The reads as the input cuts them; each moment's bytes as one read, their keys taken when
   // time moves on; one byte a read, every key taken after each.

@@ -9,20 +9,27 @@
 
 namespace pickadoro {
 
+ProgramEnd EndOfCaught() {
+  try {
+    throw;
+  } catch (const ProgramExit& exit) {
+    return {.status = exit.status, .report = exit.report};
+  } catch (const std::bad_alloc&) {
+    return {.status = 1, .report = "out of memory", .broke_down = true};
+  } catch (const std::exception& error) {
+    return {.status = 1, .report = error.what(), .broke_down = true};
+  } catch (...) {
+    return {.status = 1, .report = "unexpected failure", .broke_down = true};
+  }
+}
+
 ProgramEnd RunProgram(Platform& platform) {
   Console console(platform);
   ProgramEnd end;
   try {
     MainMenu(console);
-  } catch (const ProgramExit& exit) {
-    end.status = exit.status;
-    end.report = exit.report;
-  } catch (const std::bad_alloc&) {
-    end = {.status = 1, .report = "out of memory", .broke_down = true};
-  } catch (const std::exception& error) {
-    end = {.status = 1, .report = error.what(), .broke_down = true};
   } catch (...) {
-    end = {.status = 1, .report = "unexpected failure", .broke_down = true};
+    end = EndOfCaught();
   }
   end.screen = console.screen();
   end.cursor_row = console.CursorRow();

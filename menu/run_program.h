@@ -21,6 +21,10 @@ struct ProgramEnd {
   int cursor_row = 1;
 };
 
+// How the run ended that the exception in flight ended: ProgramExit as it says, any other as a
+// breakdown with its reason. Only inside a catch block.
+ProgramEnd EndOfCaught();
+
 // Builds a console on the platform and runs the main menu until the program
 // ends. Every way out comes back here as the end's status and report: EXIT, a
 // file failure, a signal, and any failure that reaches this far.

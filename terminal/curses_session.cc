@@ -38,24 +38,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A lone Esc must reach the program well within 50 ms.
-constexpr int kEscDelayMs = 25;
 // How long a way out, or a stop, waits for the terminal to take what is on its way.
 constexpr std::chrono::milliseconds kGiveBackWait{100};
 // How soon a terminal that said it had room, and then took nothing, is tried again.
 constexpr std::chrono::milliseconds kRetryWait{20};
 // The stack curses needs to read a terminal's description, with room for the game's own calls.
 constexpr rlim_t kStackNeeded = rlim_t{256} << 10;
-
-// Teaches curses the keys that terminals send besides what their entry names.
-void TeachKeys() {
-  for (const KeyBinding& binding : ExtraKeyBindings()) {
-    const char* sequence = binding.sequence.c_str();
-    if (binding.scope == KeyBinding::Scope::kAlways || key_defined(sequence) == 0) {
-      define_key(sequence, binding.code);
-    }
-  }
-}
 
 // A capability without its padding marks ("$<5>"), which only tputs understands.
 std::string WithoutPadding(std::string_view sequence) {
@@ -223,7 +211,6 @@ CursesSession::CursesSession() {
   const char* codeset = nl_langinfo(CODESET);
   utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
   // The size is the program's to say: the terminal's own, whatever LINES and COLUMNS said,
   // an unknown one as 80x25 (never the description's), and no more than curses needs.
   size_ = ReportedSize(STDOUT_FILENO);
@@ -289,12 +276,11 @@ CursesSession::CursesSession() {
   }
   noecho();
   nonl();
-  // Keypad mode on: curses decodes the keys, and the terminal is asked for its
-  // application modes, in which the cursor keys send what the entry names. Keys
-  // sent in the other modes (before the terminal takes them, or by a terminal
-  // that never does) are decoded all the same.
+  // Keypad mode on: the terminal is asked for its application modes, in which the cursor keys
+  // send what the entry names. Keys sent in the other modes (before the terminal takes them, or
+  // by a terminal that never does) are decoded all the same. Curses reads no key: the program
+  // decodes them itself, by EntryKeys.
   keypad(stdscr, TRUE);
-  TeachKeys();
   nodelay(stdscr, TRUE);
   // Bytes with the eighth bit set are characters, but the terminal's meta mode is left as it
   // is: what meta() would send is dropped. (delay_output(0) flushes curses' own buffer.)
@@ -390,6 +376,7 @@ void CursesSession::ContinueOutput(const pollfd& waited) {
 }
 
 void CursesSession::GiveBack(const std::string& farewell) {
+  ForegroundCalls from_anywhere;
   pending_ += farewell;
   const auto deadline = Clock::now() + kGiveBackWait;
   Push();
@@ -415,6 +402,7 @@ void CursesSession::GiveBack(const std::string& farewell) {
 }
 
 void CursesSession::Leave() {
+  if (left_) return;
   pending_ += TakeWritten();
   endwin();
   GiveBack(TakeWritten());
@@ -422,12 +410,44 @@ void CursesSession::Leave() {
 }
 
 void CursesSession::Update() {
-  if (left_) {
-    if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
-    left_ = false;
+  if (!left_) {
+    doupdate();
+    SendOutput();
+    return;
   }
+  // Taken back: the modes, and the keypad's application mode in the same output as the screen
+  // (curses asks for it again only where it reads keys itself, which it never does here).
+  ForegroundCalls from_anywhere;
+  if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
+  left_ = false;
+  keypad(stdscr, TRUE);
   doupdate();
   SendOutput();
+}
+
+std::vector<KeyBinding> CursesSession::EntryKeys() const {
+  // Every key capability of the entry, the standard ones by their names and the entry's own
+  // (kUP5, kxIN, ...) after them; the strings of either kind begin with k.
+  std::vector<std::string> names;
+  for (int i = 0; strnames[i] != nullptr; ++i) names.emplace_back(strnames[i]);
+  const TERMTYPE& entry = cur_term->type;
+  const int first_extended = entry.ext_Booleans + entry.ext_Numbers;
+  for (int i = 0; i < entry.ext_Strings; ++i)
+    names.emplace_back(entry.ext_Names[first_extended + i]);
+  std::vector<KeyBinding> keys;
+  for (const std::string& name : names) {
+    if (name.empty() || name[0] != 'k') continue;
+    const char* sequence = tigetstr(name.c_str());
+    if (sequence == nullptr || reinterpret_cast<std::intptr_t>(sequence) == -1 ||
+        *sequence == '\0') {
+      continue;
+    }
+    keys.push_back({sequence, KeyCodeOfCapability(name)});
+  }
+  // A sequence two capabilities share is the key of the lower code.
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const KeyBinding& a, const KeyBinding& b) { return a.code < b.code; });
+  return keys;
 }
 
 void CursesSession::FollowSize() {

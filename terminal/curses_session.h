@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "terminal/key_decoder.h"
 
 struct screen;  // curses' SCREEN
 
@@ -53,8 +56,11 @@ class CursesSession {
   // Makes curses follow the terminal's size when it has changed (after a
   // resize, or a stop during which one may have happened).
   void FollowSize();
-  // Brings the terminal up to curses' screen, as doupdate does, and sends the update on.
+  // Brings the terminal up to curses' screen, as doupdate does, and sends the update on. After
+  // Leave, the terminal is taken back in the same output: its modes and the keypad's mode.
   void Update();
+  // The keys the terminal's entry names, each as the KEY_ code of its capability.
+  std::vector<KeyBinding> EntryKeys() const;
 
   // The output. Curses writes into a file of the program's, never to the terminal itself; what
   // it wrote goes on as fast as the terminal takes it, without waiting for a terminal that has

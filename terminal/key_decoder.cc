@@ -4,7 +4,6 @@
 #include <curses.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cwchar>
 #include <initializer_list>
 #include <string_view>
@@ -177,32 +176,54 @@ std::string DecodeKey(InputKind kind, std::uint32_t value) {
   return kind == InputKind::kKeyCode ? DecodeKeyCode(value) : DecodeCharacter(value);
 }
 
-std::vector<KeyBinding> TaughtKeyBindings() {
-  // The entry's own key names beyond the standard ones (kUP5, kxIN, ...) are
-  // numbered on from KEY_MAX.
-  constexpr int kLastCode = KEY_MAX + 1024;
-  std::vector<KeyBinding> taught;
-  for (int code = 1; code <= kLastCode; ++code) {
-    for (int n = 0;; ++n) {
-      char* sequence = keybound(code, n);
-      if (sequence == nullptr) break;
-      taught.push_back({sequence, code});
-      std::free(sequence);  // NOLINT(*-no-malloc): keybound's answer is malloc'ed
-    }
+int KeyCodeOfCapability(std::string_view name) {
+  static constexpr struct {
+    std::string_view name;
+    int code;
+  } kKeys[] = {
+      {"kent", KEY_ENTER}, {"kbs", KEY_BACKSPACE}, {"kcuu1", KEY_UP},   {"kcud1", KEY_DOWN},
+      {"kcub1", KEY_LEFT}, {"kcuf1", KEY_RIGHT},   {"khome", KEY_HOME}, {"ka1", KEY_A1},
+      {"kend", KEY_END},   {"kc1", KEY_C1},        {"kpp", KEY_PPAGE},  {"ka3", KEY_A3},
+      {"knp", KEY_NPAGE},  {"kc3", KEY_C3},        {"kb2", KEY_B2},     {"kich1", KEY_IC},
+      {"kdch1", KEY_DC},   {"kcbt", KEY_BTAB},     {"kmous", KEY_MOUSE}};
+  for (const auto& key : kKeys) {
+    if (key.name == name) return key.code;
   }
-  return taught;
+  // kf0 to kf63.
+  if (name.size() > 2 && name.size() <= 4 && name.substr(0, 2) == "kf") {
+    int n = 0;
+    for (char c : name.substr(2)) {
+      if (c < '0' || c > '9') return kNoPcKey;
+      n = n * 10 + (c - '0');
+    }
+    if (n <= 63 && !(name.size() == 4 && name[2] == '0')) return KEY_F(n);
+  }
+  return kNoPcKey;
 }
 
-std::vector<KeyBinding> TaughtOver(const std::vector<KeyBinding>& entry) {
-  std::vector<KeyBinding> taught;
+std::vector<KeyBinding> KeyTable(const std::vector<KeyBinding>& entry) {
+  std::vector<KeyBinding> table;
   for (const KeyBinding& b : ExtraKeyBindings()) {
-    if (b.scope == KeyBinding::Scope::kAlways) taught.push_back(b);
+    if (b.scope == KeyBinding::Scope::kAlways) table.push_back(b);
   }
-  taught.insert(taught.end(), entry.begin(), entry.end());
+  table.insert(table.end(), entry.begin(), entry.end());
   for (const KeyBinding& b : ExtraKeyBindings()) {
-    if (b.scope == KeyBinding::Scope::kWhereUnused) taught.push_back(b);
+    if (b.scope == KeyBinding::Scope::kWhereUnused) table.push_back(b);
   }
-  return taught;
+  return table;
+}
+
+double KeySequenceTimeout(const char* escdelay) {
+  constexpr int kUnsetMs = 25;  // a lone Esc reaches the program well within 50 ms
+  constexpr int kLongestMs = 10000;
+  if (escdelay == nullptr || *escdelay == '\0') return kUnsetMs / 1000.0;
+  int ms = 0;
+  for (const char* c = escdelay; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return kUnsetMs / 1000.0;
+    ms = ms * 10 + (*c - '0');
+    if (ms > kLongestMs) return kUnsetMs / 1000.0;
+  }
+  return ms / 1000.0;
 }
 
 namespace {

@@ -34,7 +34,7 @@ struct KeyBinding {
 };
 
 // The keys that terminals send besides (or against) what their terminal entry
-// says, for curses to be taught at start-up:
+// says:
 // * the numeric keypad in application mode (ESC O and a letter) as its
 //   main-keyboard twins, the digits, Enter, "*", "+", "-", "." and "/";
 // * the cursor and editing keys in both cursor modes (ESC [ A and ESC O A), as
@@ -44,14 +44,21 @@ struct KeyBinding {
 //   ESC [ 5 ; 2 ~) as the plain keys.
 std::vector<KeyBinding> ExtraKeyBindings();
 
-// Every sequence curses has been taught for the terminal (its entry's keys and
-// the ExtraKeyBindings), read back from curses: the table a KeyDecoder reads by.
-std::vector<KeyBinding> TaughtKeyBindings();
+// The KEY_ code of a terminfo key capability (kcuu1, kf5, ...) that has a PC key, KEY_MOUSE for
+// kmous, and kNoPcKey for every other (kUP5, kLFT, ...): its sequence is a key the program
+// does not take.
+inline constexpr int kNoPcKey = 0x7fff;
+int KeyCodeOfCapability(std::string_view name);
 
-// What curses holds once taught the ExtraKeyBindings over a terminal entry's own
-// keys: the bindings that always hold, the entry's, then those taken only where
-// the entry has none. For decoders built without a terminal (tests, fuzzing).
-std::vector<KeyBinding> TaughtOver(const std::vector<KeyBinding>& entry);
+// The table a KeyDecoder reads by, for a terminal whose entry names the given keys: the
+// ExtraKeyBindings that always hold, the entry's keys, then the ExtraKeyBindings taken only
+// where the entry has none (the first binding of a sequence holds).
+std::vector<KeyBinding> KeyTable(const std::vector<KeyBinding>& entry);
+
+// How long a key sequence may take to arrive whole, in seconds, from ESCDELAY's text (nullptr
+// when unset): a whole number of milliseconds from 0 to 10000, anything else counting as unset,
+// 25 ms.
+double KeySequenceTimeout(const char* escdelay);
 
 // How the bytes outside key sequences form characters: as UTF-8, or as the
 // locale's multibyte characters (in the C locale only ASCII decodes).

@@ -4,11 +4,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <exception>
-#include <new>
 
 #include "menu/run_program.h"
 #include "terminal/command_line.h"
+#include "terminal/signals.h"
 #include "terminal/terminal_platform.h"
 
 namespace {
@@ -27,24 +26,23 @@ void OpenStandardDescriptors() {
   }
 }
 
-// The program on its terminal; the exit status, with the terminal given back.
+// The program on its terminal; the exit status, with the terminal given back and the report
+// after it.
 int Play() {
-  pickadoro::ProgramEnd end;
-  // The platform lives inside the try block: by the time a handler runs, or the
-  // report is printed, the terminal is restored and a message can be shown on it.
   try {
     pickadoro::TerminalPlatform platform;
-    end = pickadoro::RunProgram(platform);
-  } catch (const std::bad_alloc&) {
-    end = {.status = 1, .report = "out of memory"};
-  } catch (const std::exception& error) {
-    end = {.status = 1, .report = error.what()};
+    pickadoro::ProgramEnd end = pickadoro::RunProgram(platform);
+    platform.ReportAtExit(end.report);
+    return end.status;
   } catch (...) {
-    end = {.status = 1, .report = "unexpected failure"};
+    // The platform could not be set up, or is gone already: what there was of the terminal is
+    // given back by now, so the report stays on the shell's screen.
+    pickadoro::ProgramEnd end = pickadoro::EndOfCaught();
+    if (!end.report.empty()) {
+      pickadoro::WriteLastLine(STDERR_FILENO, "pickadoro: " + end.report + "\n", -1);
+    }
+    return end.status;
   }
-  // The terminal is given back by now, so the report stays on the shell's screen.
-  if (!end.report.empty()) std::fprintf(stderr, "pickadoro: %s\n", end.report.c_str());
-  return end.status;
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 #include "terminal/signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
@@ -20,6 +22,9 @@ namespace {
 volatile std::sig_atomic_t g_ending_signal = 0;
 volatile std::sig_atomic_t g_stop_requested = 0;
 volatile std::sig_atomic_t g_continued = 0;
+// Continues counted, and the count when the last stop request came.
+volatile std::sig_atomic_t g_continues = 0;
+volatile std::sig_atomic_t g_continues_at_stop = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_wake_fd = -1;
 
@@ -69,8 +74,10 @@ void Wake() {
 extern "C" void OnSignal(int signal) {
   if (signal == SIGTSTP) {
     g_stop_requested = 1;
+    g_continues_at_stop = g_continues;
   } else if (signal == SIGCONT) {
     g_continued = 1;
+    g_continues = g_continues + 1;
   } else if (signal == SIGWINCH) {
     g_resized = 1;
   } else if (g_ending_signal == 0) {
@@ -79,7 +86,7 @@ extern "C" void OnSignal(int signal) {
   Wake();
 }
 
-// Only async-signal-safe calls: fcntl, write(2), tcflush and tcsetattr.
+// Only async-signal-safe calls: fcntl, write(2), tcflush, tcflow, tcgetattr and tcsetattr.
 void RestoreTerminal() {
   if (g_restore_armed == 0) return;
   g_restore_armed = 0;
@@ -120,6 +127,8 @@ void InstallFatal(int signal) {
   struct sigaction action {};
   action.sa_sigaction = OnFatalSignal;
   sigemptyset(&action.sa_mask);
+  // The restore goes through from the background too.
+  sigaddset(&action.sa_mask, SIGTTOU);
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   g_previous_fatal[signal] = previous;
   g_fatal_installed[signal] = sigaction(signal, &action, nullptr) == 0;
@@ -175,8 +184,69 @@ ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size) {
 
 bool WriteOverStalledOutput(int fd, const char* text, std::size_t size) {
   tcflush(fd, TCOFLUSH);
-  return WriteWithoutWaiting(fd, &kCancel, 1) == 1 &&
-         WriteWithoutWaiting(fd, text, size) == static_cast<ssize_t>(size);
+  ssize_t written = WriteWithoutWaiting(fd, &kCancel, 1);
+  if (written < 0 && errno == EAGAIN) {
+    // Not a byte goes into an empty queue: the output is stopped.
+    ResumeOutput(fd);
+    written = WriteWithoutWaiting(fd, &kCancel, 1);
+  }
+  return written == 1 && WriteWithoutWaiting(fd, text, size) == static_cast<ssize_t>(size);
+}
+
+void ResumeOutput(int fd) {
+  const int saved = errno;
+  // A stop by tcflow(TCOOFF) ends with TCOON; any other (the stop character under flow control,
+  // the console's Scroll Lock) ends when flow control is turned off.
+  tcflow(fd, TCOON);
+  termios modes{};
+  if (tcgetattr(fd, &modes) == 0) {
+    termios on = modes;
+    on.c_iflag |= IXON;
+    termios off = modes;
+    off.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(fd, TCSANOW, &on);
+    tcsetattr(fd, TCSANOW, &off);
+    tcsetattr(fd, TCSANOW, &modes);
+  }
+  errno = saved;
+}
+
+void WriteLastLine(int fd, std::string_view line, int wake_fd) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(1);
+  ForegroundCalls from_anywhere;
+  bool resumed = false;
+  while (!line.empty()) {
+    const ssize_t written = WriteWithoutWaiting(fd, line.data(), line.size());
+    if (written > 0) {
+      line.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written == 0 || errno != EAGAIN) return;
+    if (!resumed && isatty(fd) == 1) {
+      ResumeOutput(fd);
+      resumed = true;
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0 || EndingSignal() != 0) return;
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_fd, POLLIN, 0}};
+    poll(fds, 2, static_cast<int>(left.count()));
+  }
+}
+
+ForegroundCalls::ForegroundCalls() {
+  sigset_t tty_output;
+  sigemptyset(&tty_output);
+  sigaddset(&tty_output, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &tty_output, &previous_);
+}
+
+ForegroundCalls::~ForegroundCalls() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+bool OwnsTerminal(int fd) {
+  const pid_t owner = tcgetpgrp(fd);
+  return owner < 0 || owner == getpgrp();
 }
 
 int EndingSignal() { return g_ending_signal; }
@@ -189,6 +259,8 @@ SignalWatch::SignalWatch() {
   g_ending_signal = 0;
   g_stop_requested = 0;
   g_continued = 0;
+  g_continues = 0;
+  g_continues_at_stop = 0;
   g_resized = 0;
   g_wake_fd = pipe_[1];
   struct sigaction action {};
@@ -257,7 +329,17 @@ void SignalWatch::Drain() {
   }
 }
 
+bool SignalWatch::StopRequested() const { return g_stop_requested != 0; }
+
+void SignalWatch::Nap(int timeout_ms) {
+  pollfd wake{pipe_[0], POLLIN, 0};
+  poll(&wake, 1, timeout_ms);
+}
+
 void SignalWatch::StopProcess() {
+  // Continued already (the parent stopped first, and fg came while the terminal was given
+  // back): a stop now would wait for a continue that has come and gone.
+  if (g_continues != g_continues_at_stop) return;
   // With the default action back in place, SIGTSTP stops us; raise returns once continued.
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;

@@ -1,6 +1,7 @@
 // The signals that end, stop or resume the program, turned into flags read on the normal path.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -25,9 +26,37 @@ void NoteOutputCut(bool cut);
 // -1 with errno (EAGAIN when it takes nothing now). Safe in a signal handler.
 ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size);
 // Gives up what the terminal's queue holds and writes the text after an escape sequence's end
-// (CAN), without waiting: for leaving a terminal that no longer takes output. Safe in a signal
-// handler. Whether the whole text went in.
+// (CAN), without waiting: for leaving a terminal that no longer takes output. A terminal whose
+// output is stopped (tcflow(TCOOFF) from elsewhere, Scroll Lock, Ctrl-S under flow control) has
+// it resumed first, since it would take no byte at all. Safe in a signal handler. Whether the
+// whole text went in.
 bool WriteOverStalledOutput(int fd, const char* text, std::size_t size);
+// Resumes the output of a terminal that has stopped it, whoever stopped it. Safe in a signal
+// handler.
+void ResumeOutput(int fd);
+
+// Writes a last line at the program's end (the report on standard error) as fd takes it, after
+// the terminal's restore: a stopped terminal has its output resumed, and the wait for room ends
+// after a second, or at once when an ending signal arrives (through wake_fd, -1 for none).
+void WriteLastLine(int fd, std::string_view line, int wake_fd);
+
+// While it lives, terminal calls made from a background process group (the shell took the
+// terminal before the program gave it back, under a parent that stops at once) go through
+// instead of stopping the program with SIGTTOU, which nobody would continue.
+class ForegroundCalls {
+ public:
+  ForegroundCalls();
+  ~ForegroundCalls();
+  ForegroundCalls(const ForegroundCalls&) = delete;
+  ForegroundCalls& operator=(const ForegroundCalls&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
+// Whether the program's process group owns the terminal on fd, as a foreground job does; a
+// terminal that cannot tell counts as owned.
+bool OwnsTerminal(int fd);
 
 // The first ending signal that arrived while a SignalWatch lives (SIGINT, SIGQUIT, SIGTERM,
 // SIGHUP), or 0.
@@ -54,14 +83,20 @@ class SignalWatch {
   int ending_signal() const;
   // Whether a Ctrl-Z (SIGTSTP) arrived since the last call; clears it.
   bool TakeStopRequest();
+  // Whether a stop request is waiting, without taking it.
+  bool StopRequested() const;
   // Whether the program was continued (SIGCONT) since the last call; clears it.
   bool TakeContinued();
   // Whether the terminal changed size (SIGWINCH) since the last call; clears it.
   bool TakeResized();
   // Empties the wake pipe.
   void Drain();
-  // Stops the process as SIGTSTP does by default; returns after it is continued.
+  // Stops the process as SIGTSTP does by default; returns after it is continued. A continue
+  // that came after the last stop request already ended that stop: the process then goes on
+  // at once, since nobody would continue it again.
   void StopProcess();
+  // Sleeps until an ending signal, a stop request or a moment has passed (a background wait).
+  void Nap(int timeout_ms);
 
  private:
   int pipe_[2] = {-1, -1};

@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include "posix/local_time.h"
 #include "terminal/file_reader.h"
@@ -56,12 +58,11 @@ bool AudioThreadLeftRunning() { return Speaker::ThreadLeftRunning(); }
 
 TerminalPlatform::TerminalPlatform()
     : speaker_(std::make_unique<Speaker>()),
+      report_{.wake_fd = signals_.wake_fd()},
       presenter_(session_),
       folders_(ProgramFolders()),
-      // curses' ESCDELAY (the environment's, or the session's own) is how long a
-      // key sequence may take to arrive whole.
-      keys_(TaughtKeyBindings(), session_.utf8() ? Charset::kUtf8 : Charset::kLocale,
-            get_escdelay() / 1000.0) {}
+      keys_(KeyTable(session_.EntryKeys()), session_.utf8() ? Charset::kUtf8 : Charset::kLocale,
+            KeySequenceTimeout(std::getenv("ESCDELAY"))) {}
 
 // The screen goes first, then the speaker (it fades out what sounds, waiting a
 // bounded time for a device that blocks), then the handlers.
@@ -74,12 +75,14 @@ void TerminalPlatform::CheckSignals() {
   // After a stop not our own the shell has had the terminal: it may have drawn
   // and set its own modes. Leaving and repainting takes ours back.
   bool continued = signals_.TakeContinued();
-  if (continued) session_.Leave();
+  if (continued) {
+    session_.Leave();
+    WaitForTheTerminal();
+  }
   if (signals_.TakeResized() || continued) {
     const bool was_hidden = !presenter_.fits();
     session_.FollowSize();
     presenter_.Repaint();
-    if (continued) TakeKeypadBack();
     // Keys typed while the screen could not be seen and not read yet go too.
     if (was_hidden && presenter_.fits()) {
       tcflush(STDIN_FILENO, TCIFLUSH);
@@ -98,16 +101,30 @@ void TerminalPlatform::StopForCtrlZ() {
   signals_.StopProcess();
   // Continued: the terminal may have changed size and been written over meanwhile.
   signals_.TakeContinued();
+  WaitForTheTerminal();
   session_.FollowSize();
   presenter_.Repaint();
-  TakeKeypadBack();
   speaker_->Resume();
 }
 
-// curses asks for the keypad's application mode again only when it reads a key
-// itself; the keys are read here, so it is asked for whenever the terminal is
-// taken back.
-void TerminalPlatform::TakeKeypadBack() { keypad(stdscr, TRUE); }
+void TerminalPlatform::WaitForTheTerminal() {
+  // Continued in the background (bg, kill -CONT): the terminal is the shell's until fg, which
+  // sends no continue to a job that runs. Looked at a few times a second.
+  constexpr int kLookMs = 100;
+  while (!OwnsTerminal(STDIN_FILENO)) {
+    signals_.Nap(kLookMs);
+    signals_.Drain();
+    CheckForEnd();
+    if (signals_.TakeStopRequest()) signals_.StopProcess();
+    signals_.TakeContinued();
+  }
+}
+
+void TerminalPlatform::ReportAtExit(std::string line) { report_.line = std::move(line); }
+
+TerminalPlatform::ExitReport::~ExitReport() {
+  if (!line.empty()) WriteLastLine(STDERR_FILENO, "pickadoro: " + line + "\n", wake_fd);
+}
 
 void TerminalPlatform::HangUp() { throw ProgramExit{kHangUpStatus}; }
 

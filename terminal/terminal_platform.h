@@ -39,8 +39,12 @@ class TerminalPlatform : public Platform {
  public:
   // Throws std::runtime_error with a one-line reason when the terminal cannot be used.
   TerminalPlatform();
-  // Restores the terminal (modes, colours, cursor, the shell's screen).
+  // Restores the terminal (modes, colours, cursor, the shell's screen), then writes the report.
   ~TerminalPlatform() override;
+
+  // A line for standard error, written as the platform ends, right after the terminal's restore
+  // and the same way (see WriteLastLine); empty for none.
+  void ReportAtExit(std::string line);
 
   std::string ReadKey() override;
   void Present(const ScreenBuffer& screen) override;
@@ -65,7 +69,9 @@ class TerminalPlatform : public Platform {
   // Sleeps until input, a signal or the timeout (-1: none) and notices a terminal that is gone.
   void WaitForInput(int timeout_ms);
   void StopForCtrlZ();
-  void TakeKeypadBack();
+  // Returns once the program's process group owns the terminal again (at once in the
+  // foreground); ends the program on an ending signal meanwhile.
+  void WaitForTheTerminal();
   [[noreturn]] void HangUp();
   // Reads what the terminal has sent, without waiting, into the key decoder,
   // until it holds keys enough.
@@ -78,6 +84,12 @@ class TerminalPlatform : public Platform {
   // Before the screen, so that it goes after it: the terminal is given back
   // first, and the speaker's bounded wait for its device comes after that.
   std::unique_ptr<Speaker> speaker_;
+  // Written as it goes, after the screen and before the speaker's wait.
+  struct ExitReport {
+    int wake_fd = -1;
+    std::string line{};
+    ~ExitReport();
+  } report_;
   CursesSession session_;
   QuietStderr quiet_;
   Presenter presenter_;

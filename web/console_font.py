@@ -1,4 +1,5 @@
-"""The page's console font, as the CSS of its two faces with the fonts inside.
+"""The page's console font, as the CSS of its two faces with the fonts inside, and the
+page's own drawing of the frame and block characters in the grid.
 
 The text face is DejaVu Sans Mono cut down to the characters of code page 437. The box-
 drawing and block characters (U+2500 to U+259F) come from a second face of the same
@@ -15,6 +16,12 @@ cell on a whole device pixel. One that reaches the right, top or bottom edge run
 past it, to fill the cell's edge pixels wherever the font's cell and the page's differ by
 a rounding: on the right under the next cell, which paints its background over it, and
 above and below outside the row, which the page clips to its box.
+
+Browsers still place a glyph's outline at a fraction of a pixel and smooth its edges, each
+in its own way, so the grid does not show these characters by the font: its cells draw
+the same rectangles as their background, each edge rounded to a whole device pixel (the
+grid is laid out in device pixels), the same edge alike in every cell. The face serves
+the rest of the page, and browsers that cannot round in CSS.
 """
 import base64
 import io
@@ -233,11 +240,54 @@ def font_bytes(font):
     return base64.b64encode(out.getvalue()).decode("ascii")
 
 
+def glyph_rules(text, code_points):
+    """The CSS that draws each frame and block character of the code points in the grid's
+    cells: the class g<code point> paints its rectangles over the cell's background in its
+    colour, on whole device pixels, and hides the font's glyph."""
+    cell = Cell(text)
+    # Each edge a rectangle may have, across and down from the cell's top left corner,
+    # once as a custom property, rounded to a whole pixel.
+    edges = {"x": set(), "y": set()}
+    layers = {}
+    for code in sorted(code for code in code_points if drawn(code)):
+        rectangles = box_rectangles(code, cell) if code in BOX else block_rectangles(code, cell)
+        boxes = []
+        for x0, y0, x1, y1 in rectangles:
+            x0, x1 = max(x0, 0), min(x1, cell.width)
+            top, bottom = cell.top - min(y1, cell.top), cell.top - max(y0, cell.bottom)
+            edges["x"].update((x0, x1))
+            edges["y"].update((top, bottom))
+            boxes.append((x0, top, x1, bottom))
+        layers[code] = boxes
+    size = {"x": ("--cell-width", cell.width), "y": ("--cell-height", cell.top - cell.bottom)}
+    out = ["@supports (width: round(1px, 1px)) {", "#screen {", "  --ink: linear-gradient(currentColor, currentColor);"]
+    for axis in "xy":
+        name, units = size[axis]
+        for edge in sorted(edges[axis]):
+            out.append(f"  --{axis}{edge}: round(calc(var({name}) * {edge} / {units}), 1px);")
+    # Each extent at least a pixel, so that a stroke shows in the smallest cells too.
+    spans = sorted({("x", b[0], b[2]) for boxes in layers.values() for b in boxes}
+                   | {("y", b[1], b[3]) for boxes in layers.values() for b in boxes})
+    for axis, low, high in spans:
+        out.append(f"  --{axis}{low}-{high}: max(1px, var(--{axis}{high}) - var(--{axis}{low}));")
+    out.append("}")
+    for code, boxes in layers.items():
+        ink = ", ".join(["var(--ink)"] * len(boxes))
+        at = ", ".join(f"var(--x{x0}) var(--y{y0})" for x0, y0, _, _ in boxes)
+        extent = ", ".join(f"var(--x{x0}-{x1}) var(--y{y0}-{y1})" for x0, y0, x1, y1 in boxes)
+        out.append(
+            f"#screen .g{code:04X} {{ -webkit-text-fill-color: transparent; background-image: {ink};"
+            f" background-position: {at}; background-size: {extent}; background-repeat: no-repeat; }}")
+    out.append("}")
+    return "\n".join(out) + "\n"
+
+
 def font_faces(source, code_points):
-    """The CSS @font-face rules of the console font, cut from the source for the code points."""
+    """The CSS @font-face rules of the console font, cut from the source for the code points,
+    and the rules that draw its frame and block characters in the grid."""
     text = text_font(source, [code for code in code_points if not drawn(code)])
     frames = frames_font(text, code_points)
-    return (
+    return glyph_rules(text, code_points) + (
         f'@font-face {{\n  font-family: "{FAMILY}";\n'
         f'  src: url("data:font/ttf;base64,{font_bytes(text)}") format("truetype");\n'
         "  font-display: block;\n}\n"
@@ -249,7 +299,7 @@ def font_faces(source, code_points):
 
 def cell_metrics(source):
     """The console font's cell in font units: its width, its height (the ascent and descent the
-    page fits to a row) and the font's units to the em."""
+    page fits to a row), its ascent and the font's units to the em."""
     font = TTFont(source)
     cell = Cell(font)
-    return {"width": cell.width, "height": cell.top - cell.bottom, "em": font["head"].unitsPerEm}
+    return {"width": cell.width, "height": cell.top - cell.bottom, "ascent": cell.top, "em": font["head"].unitsPerEm}

@@ -15,12 +15,16 @@ from tables_module import read_tables  # beside this script
 
 
 def built_style(tables, font):
-    """The styles the build gives: the font's faces, the palette as --pc-0 to --pc-15, and the
-    font's cell height in ems as --cell-height-in-ems (the font size that makes a row a cell)."""
+    """The styles the build gives: the font's faces, the palette as --pc-0 to --pc-15, the
+    font's cell height in ems as --cell-height-in-ems (the font size that makes a row a cell),
+    and where its baseline lies: --cell-ascent-share of the cell from the top, and
+    --cell-ascent-above-middle-in-ems below the cell's middle."""
     faces = font_faces(font, tables["codePoints"])
     cell = cell_metrics(font)
     values = [f"  --pc-{number}: {colour};" for number, colour in enumerate(tables["palette"])]
     values.append(f"  --cell-height-in-ems: {cell['height'] / cell['em']!r};")
+    values.append(f"  --cell-ascent-share: {cell['ascent'] / cell['height']!r};")
+    values.append(f"  --cell-ascent-above-middle-in-ems: {(cell['ascent'] - cell['height'] / 2) / cell['em']!r};")
     return faces + ":root {\n" + "\n".join(values) + "\n}\n"
 
 

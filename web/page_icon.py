@@ -1,4 +1,5 @@
-"""The page's icon: the game's board in four rectangles, as a PNG data URL.
+"""The page's icon: the game's board in four rectangles, as a PNG data URL, and the same
+drawing at the app's sizes (web/app/make_app.py).
 
 A PNG rather than an SVG: each time the page starts to sound, the browser's own process
 works with the tab's icon, and with an SVG icon that cost it about 0.7 % of a core through
@@ -17,28 +18,44 @@ RECTANGLES = [
     (9, 9, 3, 2, "marked"),  # a marked number
 ]
 GRID = 16
-SCALE = 2  # 32 by 32 pixels, sharp on a tab at twice the pixel density
+TAB_SIZE = 32  # sharp on a tab at twice the pixel density
+# A maskable icon is cut to a shape of the system's choosing that keeps at least the circle
+# of 40 % of its size around its middle: there the drawing has this much more of the screen
+# around the board on each side, which puts the board's corners inside that circle.
+MASKABLE_MARGIN = 2
 
 
 def _chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
-def icon_png(palette, colours):
-    """The icon as the bytes of an RGB PNG, given the palette (CSS hex colours by number) and
-    the palette numbers of the colour roles."""
-    size = GRID * SCALE
-    pixels = [[(0, 0, 0)] * size for _ in range(size)]
-    for x, y, width, height, role in RECTANGLES:
+def icon_png(palette, colours, size=TAB_SIZE, margin=0):
+    """The icon as the bytes of a size by size RGB PNG, given the palette (CSS hex colours by
+    number) and the palette numbers of the colour roles; with margin grid squares more of the
+    background (the first rectangle, the whole drawing) on each side."""
+    grid = GRID + 2 * margin
+
+    def rgb(role):
         hex_colour = palette[colours[role] % len(palette)]
-        colour = tuple(int(hex_colour[i : i + 2], 16) for i in (1, 3, 5))
-        for row in range(y * SCALE, (y + height) * SCALE):
-            for col in range(x * SCALE, (x + width) * SCALE):
-                pixels[row][col] = colour
-    # Each row starts with its filter type, 0: the bytes as they are.
-    raw = b"".join(b"\0" + bytes(v for pixel in row for v in pixel) for row in pixels)
+        return bytes(int(hex_colour[i : i + 2], 16) for i in (1, 3, 5))
+
+    def pixels(start, length):  # grid squares to whole pixels
+        return range(round(start * size / grid), round((start + length) * size / grid))
+
+    background = rgb(RECTANGLES[0][4])
+    spans = [(pixels(x + margin, width), pixels(y + margin, height), rgb(role))
+             for x, y, width, height, role in RECTANGLES[1:]]
+    rows = []
+    for row in range(size):
+        line = [background] * size
+        for cols, rows_covered, colour in spans:
+            if row in rows_covered:
+                line[cols.start:cols.stop] = [colour] * len(cols)
+        # Each row starts with its filter type, 0: the bytes as they are.
+        rows.append(b"\0" + b"".join(line))
     header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)  # 8-bit RGB, no interlace
-    return b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) + _chunk(b"IDAT", zlib.compress(raw, 9)) + _chunk(b"IEND", b"")
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) + _chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
+            + _chunk(b"IEND", b""))
 
 
 def icon_data_url(palette, colours):

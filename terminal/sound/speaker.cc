@@ -33,6 +33,8 @@ constexpr double kTail = 0.02;
 constexpr double kDropAfter = 0.5;
 // A stream that starts late still plays a tone that began this recently from its start.
 constexpr double kCatchUp = 0.03;
+// Silence is written in pieces of at least this, as the clock reaches it.
+constexpr double kSilentStep = 0.001;
 // How long to wait for room in a full device buffer.
 constexpr double kRetryFull = 0.005;
 // A device that takes nothing for this long, or needs this many recoveries in a
@@ -43,6 +45,12 @@ constexpr int kRecoveriesTooMany = 8;
 // again; the pause doubles with every failure in a row, up to the cap.
 constexpr double kFirstRetry = 0.5;
 constexpr double kLongestRetry = 30.0;
+
+// The whole frames that cover the given seconds, at least one.
+std::size_t FramesUntil(double seconds) {
+  return std::max<std::size_t>(
+      1, static_cast<std::size_t>(std::ceil(seconds * SquareSynth::kSampleRate - 1e-6)));
+}
 
 class MonotonicClock final : public SpeakerClock {
  public:
@@ -211,6 +219,12 @@ SpeakerDevice Speaker::device() const { return core_->device_shown_.load(); }
 void Speaker::PlayTone(double start, double frequency, double sounding) {
   std::unique_lock lock(core_->mutex_);
   if (core_->thread_failed_ || core_->quit_) return;
+  // A tone that began a moment before the stream's written end still sounds whole, from there,
+  // as one that begins before a stream starts does.
+  if (core_->streaming_) {
+    const double written = core_->position();
+    if (start < written && start >= written - kCatchUp) start = written;
+  }
   core_->synth_.Add({start, frequency, sounding});
   if (!thread_.joinable()) {
     // The audio thread blocks every signal (it inherits the mask), so that the
@@ -473,19 +487,33 @@ bool Speaker::Core::StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& o
     frames_ = 0;
     pos = now;
   }
-  if (pos >= synth_.end() + kTail) return false;
-  // Never ahead of the clock by more than the device's buffer: a device that
-  // never blocks (a null or file sink) would otherwise run ahead of the schedule.
-  double room = now + lead_ - pos;
-  if (room < kChunkSeconds) {
-    WaitFor(lock, kChunkSeconds - room);
-    return true;
+  const double sound_end = synth_.end();
+  if (pos >= sound_end + kTail) return false;
+  std::size_t frames = kChunkFrames;
+  if (pos < sound_end) {
+    // Sound is written ahead, never ahead of the clock by more than the device's buffer: a
+    // device that never blocks (a null or file sink) would otherwise run ahead of the schedule.
+    double room = now + lead_ - pos;
+    if (room < kChunkSeconds) {
+      WaitFor(lock, kChunkSeconds - room);
+      return true;
+    }
+    // A piece ends where the sound does.
+    frames = std::min(frames, FramesUntil(sound_end - pos));
+  } else {
+    // Silence only as the clock reaches it: a tone that comes meanwhile, at the clock's time,
+    // finds the stream there and is written from its start.
+    if (now - pos < kSilentStep) {
+      WaitFor(lock, pos + kSilentStep - now);
+      return true;
+    }
+    frames = std::min(frames, FramesUntil(now - pos));
   }
-  pending_.resize(kChunkFrames);
+  pending_.resize(frames);
   synth_.Render(origin_, frames_, pending_);
   pending_done_ = 0;
   pending_time_ = pos;
-  frames_ += static_cast<std::int64_t>(kChunkFrames);
+  frames_ += static_cast<std::int64_t>(frames);
   return true;
 }
 

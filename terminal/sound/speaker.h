@@ -30,6 +30,11 @@ enum class SpeakerDevice {
 // clock as well as by the device, never running more than the device's buffer
 // (about 50 ms) ahead of it, so sample n of a stream started at time T0 sounds
 // at about T0 + n / rate, and a tone starts in the stream at its start time.
+// Only sound is written ahead of the clock; silence (between the last tone and
+// the next, and the short tail after it) only as the clock reaches it, so that a
+// tone asked for at the clock's time, right after another, still finds the
+// stream there and sounds whole, on time. One that began a moment before the
+// stream's written end (up to 30 ms) sounds whole from there.
 //
 // Quiet spells: after the last tone and a short silent tail the thread stops
 // writing and sleeps; half a second later the stream is dropped, the device

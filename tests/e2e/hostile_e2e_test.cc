@@ -213,6 +213,29 @@ std::vector<Surrounding> Surroundings() {
                 (scene.home / "bin").string() + " and " +
                 (scene.home / "share" / "pickadoro").string() + ")";
        }},
+      // The report goes out the way the restore does, right after it: never on the game's
+      // screen, and never waiting for a terminal that takes no output.
+      {"MissingChartOnATerminalWithItsOutputStoppedReportsAfterTheRestore",
+       [](Scene& scene) { scene.LoneProgram(); },
+       [](Scene& /*scene*/, PtyTerminal& terminal) {
+         OpenChart(terminal);
+         ExpectFailureScreen(terminal, "File not found");
+         terminal.StopOutput();
+         terminal.Send("x");
+         ASSERT_TRUE(terminal.WaitExit().has_value()) << "still running on a stopped terminal";
+         terminal.WaitFor([] { return false; }, 300ms);
+         const std::string& output = terminal.output();
+         const std::size_t report = output.find("pickadoro: wc.dat");
+         ASSERT_NE(report, std::string::npos) << terminal.Dump();
+         EXPECT_LT(output.rfind("\x1b[?1049l", report), report) << "no restore before the report";
+         EXPECT_EQ(output.find("\x1b[?1049h", report), std::string::npos);
+       },
+       1,
+       [](const Scene& scene) {
+         return "pickadoro: wc.dat: File not found (looked in " + scene.home.string() + ", " +
+                (scene.home / "bin").string() + " and " +
+                (scene.home / "share" / "pickadoro").string() + ")";
+       }},
       {"ChartLinkLoopSaysTooManyLinks",
        [](Scene& scene) {
          scene.LoneProgram();

@@ -61,6 +61,7 @@ void CompileDescription(const TempFolder& folder, const std::string& source) {
 enum class Stall {
   kUnread,     // the terminal stops reading: its queue fills and stays full
   kSuspended,  // output suspended from outside, tcflow(TCOOFF): no byte gets through
+  kStopKey,    // Ctrl-S typed while flow control is on (so Scroll Lock stops the console)
 };
 
 struct StalledCase {
@@ -90,7 +91,11 @@ std::vector<StalledCase> StalledCases() {
       {"SigtermWhileUnreadNonBlocking", Stall::kUnread, true, BySignal(SIGTERM), 128 + SIGTERM},
       // The restore a signal handler writes, as for a crash.
       {"Sigusr1WhileUnreadNonBlocking", Stall::kUnread, true, BySignal(SIGUSR1), 256 + SIGUSR1},
+      {"QuitWhileSuspended", Stall::kSuspended, false, Quit, 0},
       {"ExitEntryWhileSuspended", Stall::kSuspended, false, ChooseExit, 0},
+      {"Sigusr1WhileSuspended", Stall::kSuspended, false, BySignal(SIGUSR1), 256 + SIGUSR1},
+      {"QuitWhileStoppedByCtrlS", Stall::kStopKey, false, Quit, 0},
+      {"SigtermWhileStoppedByCtrlS", Stall::kStopKey, true, BySignal(SIGTERM), 128 + SIGTERM},
       {"SigintWhileSuspended", Stall::kSuspended, false, BySignal(SIGINT), 128 + SIGINT},
       {"SighupWhileSuspendedNonBlocking", Stall::kSuspended, true, BySignal(SIGHUP), 128 + SIGHUP},
       {"SigquitWhileSuspended", Stall::kSuspended, false, BySignal(SIGQUIT), 128 + SIGQUIT},
@@ -108,6 +113,12 @@ TEST_P(StalledOutputTest, EveryWayOutEndsTheProgramWithoutSpinningMeanwhile) {
 
   terminal.StopReading();
   if (c.stall == Stall::kSuspended) terminal.StopOutput();
+  if (c.stall == Stall::kStopKey) {
+    termios modes = terminal.Modes();
+    modes.c_iflag |= IXON;
+    terminal.SetModes(modes);
+    terminal.Send("\x13");
+  }
   // Whole repaints, a terminal's queue full many times over.
   for (int i = 0; i < 64; ++i) {
     terminal.Resize(25, 80 + i % 2);
@@ -118,21 +129,46 @@ TEST_P(StalledOutputTest, EveryWayOutEndsTheProgramWithoutSpinningMeanwhile) {
 
   c.leave(terminal);
   EXPECT_EQ(terminal.WaitExit(), c.status) << "still running while its output is stalled";
-  if (c.stall == Stall::kSuspended) {
-    terminal.StartOutput();
-    EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
-  } else {
-    // The restore waited in the terminal's queue: read to the end of the output.
-    terminal.ResumeReading();
-    terminal.WaitFor([] { return false; });
-    ExpectTerminalGivenBack(terminal);
-  }
+  // The program resumed a stopped output itself; the restore waited in the terminal's queue.
+  terminal.ResumeReading();
+  terminal.WaitFor([] { return false; }, 300ms);
+  ExpectTerminalGivenBack(terminal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stalls, StalledOutputTest, ::testing::ValuesIn(StalledCases()),
                          [](const ::testing::TestParamInfo<StalledCase>& param) {
                            return param.param.name;
                          });
+
+// Screens drawn while the terminal takes nothing wait in the program, the latest replacing the
+// one before: once the terminal takes output again, it gets the piece of an update it was in the
+// middle of and the latest screen, not every screen drawn meanwhile, and without a key to ask.
+TEST(HostileOutput, AfterAStallOnlyTheLatestScreenGoesOutAndAtOnce) {
+  PtyTerminal terminal(Program());
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  // A whole screen's bytes: one repaint.
+  std::size_t before = terminal.bytes_received();
+  terminal.Resize(25, 81);
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.bytes_received() > before; }));
+  terminal.WaitFor([] { return false; }, 200ms);
+  const std::size_t screen = terminal.bytes_received() - before;
+
+  terminal.StopOutput();
+  for (int i = 0; i < 40; ++i) {
+    terminal.Resize(25, 80 + i % 2);
+    std::this_thread::sleep_for(5ms);
+  }
+  terminal.Resize(25, 80);
+  std::this_thread::sleep_for(100ms);
+  before = terminal.bytes_received();
+  terminal.StartOutput();
+  EXPECT_TRUE(MenuShows(terminal, 1, 0, 0, 1s)) << terminal.Dump();
+  terminal.WaitFor([] { return false; }, 300ms);
+  EXPECT_LE(terminal.bytes_received() - before, 2 * screen + 512)
+      << "a screen is " << screen << " bytes";
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+}
 
 TEST(HostileOutput, AGiantTerminalShowsTheScreenInTheMiddleOfThePartCursesTakes) {
   LaunchOptions options = Program();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <variant>
 #include <vector>
@@ -126,14 +127,21 @@ TEST(TerminalPlatform, KeysArriveAsPcKeysAndNonKeysNeverArrive) {
   }
 }
 
-TEST(TerminalPlatform, ALoneEscArrivesAtOnce) {
-  PtyTerminal terminal(Probe());
-  ASSERT_TRUE(ChartShows(terminal)) << terminal.Dump();
-  auto sent = std::chrono::steady_clock::now();
-  terminal.SendKey(VTERM_KEY_ESCAPE);
-  EXPECT_EQ(NthKey(terminal, 1), "1B");
-  // curses would hold a lone Esc for a second by default; the platform waits 25 ms.
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, 500ms);
+TEST(TerminalPlatform, ALoneEscArrivesAtOnceWhateverEscdelaySays) {
+  // curses would hold a lone Esc for a second by default, or for what it makes of ESCDELAY's
+  // text; the platform waits 25 ms for anything but a sensible number.
+  for (const char* escdelay :
+       {static_cast<const char*>(nullptr), "", "abc", "-5", "99999999999", "10001", "100"}) {
+    LaunchOptions options = Probe();
+    if (escdelay != nullptr) options.environment.emplace_back("ESCDELAY", escdelay);
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(ChartShows(terminal)) << terminal.Dump();
+    auto sent = std::chrono::steady_clock::now();
+    terminal.SendKey(VTERM_KEY_ESCAPE);
+    EXPECT_EQ(NthKey(terminal, 1), "1B");
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 300ms)
+        << "ESCDELAY " << (escdelay != nullptr ? escdelay : "unset");
+  }
 }
 
 TEST(TerminalPlatform, KeepsStderrOffTheScreenAndRestoresTheTerminalOnAnException) {
@@ -157,6 +165,24 @@ TEST(TerminalPlatform, KeepsStderrOffTheScreenAndRestoresTheTerminalOnAnExceptio
   // The message comes after the terminal is restored, on the shell's screen.
   EXPECT_NE(terminal.Dump().find("terminal_probe: a failure"), std::string::npos)
       << terminal.Dump();
+}
+
+// The crash handler runs on a stack of its own: a real overflow of the program's stack still
+// gives the terminal back before the program dies of it.
+TEST(TerminalPlatform, AStackOverflowGivesTheTerminalBack) {
+  LaunchOptions options = Probe();
+  options.arguments = {"-c", "ulimit -c 0; exec \"$0\"", options.program};
+  options.program = "/bin/sh";
+  // The fault reaches the program's own handler, not the sanitizers'.
+  options.environment.emplace_back("ASAN_OPTIONS", "handle_segv=0:detect_stack_use_after_return=0");
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(ChartShows(terminal)) << terminal.Dump();
+  terminal.Send("s");
+  EXPECT_EQ(terminal.WaitExit(), 256 + SIGSEGV);
+  EXPECT_FALSE(terminal.alternate_screen());
+  EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1b[A") << "the keypad left in its application mode";
+  EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
 }
 
 }  // namespace

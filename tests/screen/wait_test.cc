@@ -36,6 +36,17 @@ TEST(WaitSeconds, EndsJustAfterTheGivenSecondsAndSwallowsKeys) {
   }
 }
 
+TEST(WaitSeconds, AKeyAtTheVeryEndWakesItButNeverEndsItEarly) {
+  for (int seconds : {1, 3}) {
+    FakePlatform platform(LocalTime{2026, 12, 23, 10, 0, 0, 37});
+    Console console(platform);
+    // The time of day then stands exactly the seconds past its start, not beyond.
+    platform.PressKey("x", seconds);
+    WaitSeconds(console, seconds);
+    EXPECT_GT(platform.now(), seconds) << seconds;
+  }
+}
+
 TEST(WaitSeconds, OneSecondNeverEndsEarlyWhateverTheStartingHundredth) {
   // The time of day is single precision; the end test must still be exact (in
   // single precision 0.32 + 1 is less than 1.32, for one).

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -128,6 +129,47 @@ TEST_P(RunContained, CostsABoundedWaitAndPrintsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Works, RunContained, ::testing::ValuesIn(kWorks),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Whether the process is gone (or a zombie, which runs no more), waiting a moment for it.
+bool Gone(pid_t pid) {
+  for (int i = 0; i < 100; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const std::size_t name_end = text.rfind(')');
+    if (name_end != std::string::npos && text.compare(name_end + 2, 1, "Z") == 0) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// What the work started, which ALSA's configuration may do, dies with it: whether the work
+// ends at once or has to be killed.
+TEST(RunContainedStarted, DiesWithTheWork) {
+  for (bool work_waits : {false, true}) {
+    testing::TempFolder folder;
+    const std::string pid_file = folder.folder() + "/started";
+    RunsContained(
+        [&] {
+          const pid_t started = fork();
+          if (started == 0) {
+            std::ofstream(pid_file) << getpid() << std::endl;
+            for (;;) pause();
+          }
+          while (!std::ifstream(pid_file).good()) usleep(1000);
+          while (work_waits) pause();
+          return true;
+        },
+        kBounds);
+    pid_t started = 0;
+    for (int i = 0; i < 100 && started == 0; ++i) {
+      std::ifstream(pid_file) >> started;
+      if (started == 0) usleep(10000);
+    }
+    ASSERT_GT(started, 0);
+    EXPECT_TRUE(Gone(started)) << (work_waits ? "killed work" : "ended work") << ", " << started;
+  }
+}
 
 TEST(RunContainedGivenUp, EndsTheWaitAtOnce) {
   int asked = 0;

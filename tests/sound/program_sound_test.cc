@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "e2e/program_screens.h"
 #include "pty_terminal.h"
 #include "sound_fixture.h"
 #include "wave_analysis.h"
@@ -63,6 +65,69 @@ TEST(ProgramSound, ARefusedKeyAtTheMenuSoundsTheErrorTone) {
   EXPECT_LE(segments[0].seconds(), 0.0875 + 0.0005);
   EXPECT_NEAR(segments[1].seconds(), 0.0875, 0.0005);
   EXPECT_NEAR(static_cast<double>(segments[1].last - segments[0].last) / kRate, 0.1, 0.0005);
+}
+
+// Fast rounds through the real program, its draws captured by ALSA's file plugin: every note of
+// a draw, the first ones and those right after another tone among them, sounds its whole 7/8
+// (a miss 196 Hz for 0.04375 s, a hit 392 Hz for 0.109375 s; the win tune's 392 Hz notes are no
+// shorter). A key cuts what still sounds, so each round's tones are let end first.
+TEST(ProgramSound, EveryNoteOfTheDrawsSoundsItsWholeLength) {
+  constexpr int kRounds = 5;
+  testing::TempFolder folder;
+  const std::string wav_path = folder.folder() + "/out.wav";
+  const std::string config = folder.folder() + "/asound.conf";
+  std::ofstream(config) << testing::WavSinkConfig(wav_path);
+  LaunchOptions options = e2e::Program();
+  options.environment.emplace_back("ALSA_CONFIG_PATH", config);
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(e2e::StartGame(terminal)) << terminal.Dump();
+  // $1, five spots, 1 to 5, the fast draw.
+  ASSERT_TRUE(e2e::ChooseStakeAndCount(terminal, true, 1, 4)) << terminal.Dump();
+  for (int i = 0; i < 5; ++i) {
+    terminal.SendKey(VTERM_KEY_ENTER);
+    terminal.SendKey(VTERM_KEY_RIGHT);
+  }
+  for (int round = 1;; ++round) {
+    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Text(2, 3, 11) == "Play Again?"; },
+                                 std::chrono::seconds(20)))
+        << "round " << round << "\n"
+        << terminal.Dump();
+    // The fast draw's notes sound on after the last number is shown: the stream is quiet once
+    // the file stops growing.
+    std::uintmax_t size = 0;
+    int still = 0;
+    for (int look = 0; look < 200 && still < 5; ++look) {
+      terminal.WaitFor([] { return false; }, std::chrono::milliseconds(50));
+      std::error_code error;
+      const std::uintmax_t now = std::filesystem::file_size(wav_path, error);
+      still = now == size ? still + 1 : 0;
+      size = now;
+    }
+    if (round == kRounds) break;
+    terminal.Send("y");
+    ASSERT_TRUE(terminal.WaitForText(2, 4, "Same Bet?")) << terminal.Dump();
+    terminal.Send("y");
+  }
+  terminal.Send("n");
+  ASSERT_TRUE(terminal.WaitForText(12, 25, "You are quitting with ")) << terminal.Dump();
+  terminal.Send("q");
+  ASSERT_TRUE(e2e::MenuShows(terminal, 1, 0, 0, std::chrono::seconds(10))) << terminal.Dump();
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+
+  const auto segments = SoundingSegments(ReadWav(wav_path).samples);
+  int misses = 0;
+  int hits = 0;
+  for (const auto& note : segments) {
+    const bool miss = std::abs(note.frequency - 196) < 5;
+    const bool hit = std::abs(note.frequency - 392) < 10;
+    if (!miss && !hit) continue;
+    (miss ? misses : hits) += 1;
+    const double sounding = miss ? 0.04375 : 0.109375;
+    EXPECT_GE(note.seconds(), sounding - 0.002)
+        << (miss ? "miss" : "hit") << " note at sample " << note.first;
+  }
+  EXPECT_GE(misses + hits, 20 * kRounds);
 }
 
 // The thread of the process that waits in open() for a reader of a FIFO, or 0.

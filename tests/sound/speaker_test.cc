@@ -111,6 +111,56 @@ TEST_F(SpeakerOnVirtualTime, AQuietSpellDropsTheStreamAndTheNextToneStartsOnTime
   EXPECT_NEAR(segments[1].seconds(), 0.1, 0.0005);
 }
 
+// Notes as a draw plays them. A fast draw asks for a note every hundredth of a second, each to
+// start as the one before ends, a little ahead of the clock; a slow one asks for each at the
+// clock's time, as soon as the last one's length is over or a moment later. The first comes
+// right after another tune. Meanwhile the stream has written the last note and maybe some
+// silence ahead of the clock; every note still sounds its whole 7/8, from its time.
+TEST_F(SpeakerOnVirtualTime, EveryNoteOfADrawSoundsItsWholeLengthFromItsTime) {
+  constexpr double kLength = 0.05;  // l40
+  constexpr double kSounding = kLength * 7 / 8;
+  // After the previous note's start: the stream still runs for those below 0.06375, the last
+  // note's sounding and its tail.
+  constexpr double kSteps[] = {0.05, 0.0503, 0.052, 0.056, 0.06, 0.0625, 0.066, 0.2};
+  std::vector<double> starts;
+  double now = clock_->Now();
+  auto play = [&](double asked, double start) {
+    if (!starts.empty()) AdvanceTo(asked);  // the audio thread starts with the first tone
+    now = asked;
+    speaker_->PlayTone(start, 392, kSounding);
+    starts.push_back(start);
+  };
+  for (int round = 0; round < 200; ++round) {
+    play(now + 1.0, now + 1.0);  // another tune's note
+    for (int note = 0; note < 4; ++note) play(now + 0.01, starts.back() + kLength);
+    AdvanceTo(starts.back());
+    now = starts.back();
+    for (int note = 0; note < 4; ++note) {
+      const double at = now + kSteps[(round + note * 3) % std::size(kSteps)];
+      play(at, at);
+    }
+  }
+  AdvanceTo(now + 1.0);
+  Destroy();
+
+  auto segments = SoundingSegments(ReadWav(wav_path()).samples);
+  ASSERT_EQ(segments.size(), starts.size());
+  int short_notes = 0;
+  int late_notes = 0;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (segments[i].seconds() < kSounding - 0.002) ++short_notes;
+    // Within one stream (the last note and its tail still being written), the notes stand as
+    // far apart as their times.
+    const double asked = i > 0 ? starts[i] - starts[i - 1] : 1.0;
+    if (asked < kSounding + 0.02) {
+      const double apart = static_cast<double>(segments[i].first - segments[i - 1].first) / kRate;
+      if (std::abs(apart - asked) > 0.001) ++late_notes;
+    }
+  }
+  EXPECT_EQ(short_notes, 0) << "of " << segments.size();
+  EXPECT_EQ(late_notes, 0) << "of " << segments.size();
+}
+
 TEST_F(SpeakerOnVirtualTime, AtTheEndWhatWasWrittenPlaysOutThenTheDeviceCloses) {
   const double begin = clock_->Now();
   speaker_->PlayTone(begin, 440, 2.0);

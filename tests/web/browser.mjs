@@ -27,6 +27,12 @@ export async function launch() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true });
 }
 
+// Chromium with its profile kept in the folder, as a user's is: only there can a page be
+// installed as an app (a fresh context, like a private window, never is one's home).
+export async function launchWithProfile(folder) {
+  return chromium.launchPersistentContext(folder, { executablePath: chromiumPath(), headless: true });
+}
+
 // A file's URL; a URL stays as it is.
 export function pageUrl(file) {
   return /^[a-z]+:/.test(file) ? file : pathToFileURL(path.resolve(file)).href;
@@ -85,7 +91,7 @@ export async function waitForGrid(page, test, timeoutMs = 10000) {
   let grid = await readGrid(page);
   while (!test(grid)) {
     if (Date.now() > deadline) return { grid, ok: false };
-    await page.waitForTimeout(20);
+    await new Promise((resolve) => setTimeout(resolve, 20));
     grid = await readGrid(page);
   }
   return { grid, ok: true };

@@ -34,6 +34,8 @@ const kSides = {
   "█": "bbbb", "▀": "bu-u", "▄": "-obo", "▌": "l-lb", "▐": "rbr-",
 };
 const kBlank = new Set([" ", "\u00a0", "\u0000"]);
+// The characters whose every pixel is either the cell's colour or its background.
+const kShades = new Set(["░", "▒", "▓"]);
 
 // A screenshot's pixels: PNG, 8 bits per channel, RGB or RGBA, not interlaced.
 export function decodePng(png) {
@@ -112,10 +114,12 @@ const kClearBeside = 0.15;
 const kClearAbove = 0.35;
 
 // Counts, on one screenshot, the joins and those misaligned, the gap pixels along joined
-// strokes and inside blocks, and the stray pixels a stroke paints into a neighbour it
-// does not join. Each fault is named in `faults` (row and column from 1).
+// strokes and inside blocks, the stray pixels a stroke paints into a neighbour it does
+// not join, and the soft pixels of frames and blocks, neither their colour nor their
+// background (a stroke's edge inside a pixel). Each fault is named in `faults` (row and
+// column from 1).
 export function checkJoins(image, cells) {
-  const result = { joins: 0, misaligned: 0, gaps: 0, strays: 0, worst: 0, faults: [] };
+  const result = { joins: 0, misaligned: 0, gaps: 0, strays: 0, soft: 0, worst: 0, faults: [] };
   const pixel = (x, y) => {
     const at = (y * image.width + x) * 3;
     return [image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]];
@@ -168,6 +172,18 @@ export function checkJoins(image, cells) {
     for (let c = 0; c < cells[r].length; ++c) {
       const a = cells[r][c];
       if (!visible(a)) continue;
+      if (a.glyph in kSides || kShades.has(a.glyph)) {
+        const p = pixelsOf(a);
+        let soft = 0;
+        for (let y = p.y0; y < p.y1; ++y) {
+          for (let x = p.x0; x < p.x1; ++x) {
+            const q = pixel(x, y);
+            if (distance(q, a.fg, a) > kTolerance && distance(q, a.bg, a) > kTolerance) soft++;
+          }
+        }
+        if (soft > 0) fault("soft", r, c, `${soft} pixels of the ${a.glyph} neither its colour nor its background`);
+        result.soft += soft;
+      }
       if (a.glyph === "█") {
         const p = pixelsOf(a);
         let gaps = 0;
@@ -232,28 +248,39 @@ export const kScreens = [
   },
 ];
 
-// Opens the page in one view and checks the joins on each screen (or on the first few):
-// the counts per screen. `prepare` may change the page before each screenshot.
-export async function joinsInView(browser, file, view, { screens = kScreens.length, prepare } = {}) {
+// Checks the joins on each screen (or on the first few) of a page just opened, through the
+// engines' interface (engines.mjs: evaluate, press, screenshot): the counts per screen.
+// `prepare` may change the page before each screenshot.
+export async function joinsOnPage(page, what, { screens = kScreens.length, prepare } = {}) {
+  await page.evaluate(() => document.fonts.ready.then(() => true));
+  const out = [];
+  for (const screen of kScreens.slice(0, screens)) {
+    for (const key of screen.keys) await page.press(kPressed[key] ?? key);
+    const { ok } = await waitForGrid(page, screen.shows, 20000);
+    if (!ok) throw new Error(`${what}: ${screen.name} did not come`);
+    if (prepare) await prepare(page);
+    const cells = await readCells(page);
+    const png = await page.screenshot();
+    out.push({ screen: screen.name, png, cells, ...checkJoins(decodePng(png), cells) });
+  }
+  return out;
+}
+
+// The same in Chromium (a playwright-core browser), in one view, zoomed as it says.
+export async function joinsInView(browser, file, view, options) {
   const context = await browser.newContext({
     viewport: { width: Math.round(view.width / view.zoom), height: Math.round(view.height / view.zoom) },
     deviceScaleFactor: view.ratio * view.zoom,
   });
   try {
-    const page = await context.newPage();
-    await page.goto(pageUrl(file));
-    await page.evaluate(() => document.fonts.ready);
-    const out = [];
-    for (const screen of kScreens.slice(0, screens)) {
-      for (const key of screen.keys) await page.keyboard.press(kPressed[key] ?? key);
-      const { ok } = await waitForGrid(page, screen.shows, 20000);
-      if (!ok) throw new Error(`${viewName(view)}: ${screen.name} did not come`);
-      if (prepare) await prepare(page);
-      const cells = await readCells(page);
-      const png = await page.screenshot({ animations: "disabled", caret: "hide" });
-      out.push({ screen: screen.name, png, cells, ...checkJoins(decodePng(png), cells) });
-    }
-    return out;
+    const tab = await context.newPage();
+    await tab.goto(pageUrl(file));
+    const page = {
+      evaluate: (fn, arg) => tab.evaluate(fn, arg),
+      press: (key) => tab.keyboard.press(key),
+      screenshot: () => tab.screenshot({ animations: "disabled", caret: "hide" }),
+    };
+    return await joinsOnPage(page, viewName(view), options);
   } finally {
     await context.close();
   }

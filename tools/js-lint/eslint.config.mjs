@@ -18,6 +18,12 @@ export default [
     rules,
   },
   {
+    // The app's service worker: a classic script, after the build's kBuild.
+    files: ["web/app/**/*.js"],
+    languageOptions: { ecmaVersion: 2022, sourceType: "script", globals: { ...globals.serviceworker } },
+    rules,
+  },
+  {
     // The tests and the tools run in node and hand functions to the page, where the
     // browser's globals and the program's Module are.
     files: ["tests/web/**/*.mjs", "tools/*.mjs", "tools/js-lint/**/*.mjs"],

@@ -9,13 +9,17 @@
 // second between two numbers is mostly silence, and costs nothing then. Resuming takes
 // a few milliseconds.
 const kGraceSeconds = 0.1;
-// A tone whose moment the audio clock has passed (the context was still starting, or the
-// output lags) sounds whole, later by at most this much; the tones after it keep their
-// places behind it until the next silence. One held back longer loses its beginning.
+// A tone whose moment the audio clock has passed (the output lags) sounds whole, later by
+// at most this much; the tones after it keep their places behind it until the next
+// silence. One held back longer loses its beginning. (The tones asked for while the context
+// was not running are all held back as far as it took to run: see renderStarting.)
 const kMaxCatchUpSeconds = 0.1;
 // The audio clock moves on by render quanta of about 3 ms, at times in the middle of a
 // task: a tone starts at least this far ahead of the clock as read, so that it starts whole.
 const kAheadSeconds = 0.005;
+// A tone waiting for the context to run is forgotten once it has been over this long
+// (an output that never runs, as some headless set-ups have, hoards nothing).
+const kLongestWaitSeconds = 10;
 // A timestamp of the output this far from the context's own clock is stale (as the
 // first one after a resume can be).
 const kStaleStampSeconds = 0.2;
@@ -26,17 +30,18 @@ let starting = [];  // tones asked for while the context was not running
 let lastEnd = 0;    // when the last tone rendered ends, on the audio clock
 let quietTimer = null;
 let suspending = false;  // a suspend asked for and not yet done
+let resuming = false;    // a resume asked for and not yet done
 let lag = 0;  // how much later than their moments the tones sound, until the next silence
+let offset = null;  // the audio clock less the program's clock, for the tones asked together
 
 function newContext() {
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return null;
   try {
     const context = new Context();
-    // A context runs only some time after it was created or resumed (or the browser
-    // resumes it): the tones asked for meanwhile sound then, those not yet over.
+    // A context the browser resumes of itself: the tones waiting sound then.
     context.onstatechange = () => {
-      if (context === audio && context.state === "running") renderStarting();
+      if (context === audio && context.state === "running" && !resuming) renderStarting();
     };
     return context;
   } catch {
@@ -44,31 +49,59 @@ function newContext() {
   }
 }
 
-// Asks the context to run; the tones waiting sound once it does. A refused resume (no
-// gesture yet) is tried again at the next key or tone.
+// A new context, in place of none or of one the browser closed: whether there is one.
+function replaceContext() {
+  audio = newContext();
+  lastEnd = 0;
+  lag = 0;
+  offset = null;
+  sounding = [];
+  starting = [];
+  suspending = false;
+  resuming = false;
+  return audio !== null;
+}
+
+// Asks the context to run; the tones waiting sound once the resume is done. A context runs
+// only some time after it was created or resumed, and browsers tell it differently: some
+// say "running" at once, some only when it runs, which can take seconds. A refused
+// resume (no gesture yet) is tried again at the next key or tone.
 function resumeAudio() {
   const context = audio;
+  const done = () => {
+    if (context !== audio) return;
+    resuming = false;
+    renderStarting();
+  };
+  resuming = true;
   try {
     const resumed = context.resume();
     if (resumed && resumed.then) {
-      resumed.then(
-        () => {
-          if (context === audio) renderStarting();
-        },
-        () => {},
-      );
+      resumed.then(done, () => {
+        if (context === audio) resuming = false;
+      });
+    } else {
+      done();
     }
   } catch {
     // a broken audio device: silent
+    resuming = false;
   }
 }
 
-// Once the context runs: the tones waiting, then the wait for quiet again.
+// Once the context runs: the tones waiting, then the wait for quiet again. They sound as
+// they were asked for, each at its offset from the first, which sounds now if its moment
+// has passed meanwhile.
 function renderStarting() {
-  if (audio === null || audio.state !== "running" || suspending) return;
+  if (audio === null || audio.state !== "running" || suspending || resuming) return;
   const all = starting;
   starting = [];
   all.sort((a, b) => a.start - b.start);
+  keepPlaceOrNot();
+  if (all.length > 0) {
+    const late = audio.currentTime + kAheadSeconds - (audioTime(all[0].start) + lag);
+    if (late > 0) lag += late;
+  }
   for (const tone of all) render(tone);
   waitForQuiet();
 }
@@ -76,12 +109,11 @@ function renderStarting() {
 // Browsers let a page start its audio only from a user's gesture: called on each. The
 // context starts here; it runs only while tones sound.
 export function startAudio() {
-  if (audio !== null && audio.state === "closed") audio = null;
-  if (audio === null) {
-    audio = newContext();
-    if (audio === null) return;
+  if (audio === null || audio.state === "closed") {
+    if (!replaceContext()) return;
     resumeAudio();
-  } else if (starting.length > 0 && audio.state !== "running") {
+  } else if (starting.length > 0 && audio.state !== "running" && !suspending) {
+    // Again, should the last resume wait for a gesture.
     resumeAudio();
   }
 }
@@ -95,7 +127,7 @@ function waitForQuiet() {
 
 function quiet() {
   quietTimer = null;
-  if (audio === null || audio.state !== "running" || starting.length > 0) return;
+  if (audio === null || audio.state !== "running" || starting.length > 0 || resuming) return;
   if (sounding.length > 0 || audio.currentTime < lastEnd) {
     waitForQuiet();
     return;
@@ -116,17 +148,37 @@ function quiet() {
   }
 }
 
-// Seconds on the program's clock (performance.now) to seconds on the audio clock.
-function audioTime(start) {
-  const plain = audio.currentTime + start - performance.now() / 1000;
+// The audio clock less the program's clock (performance.now), in seconds.
+function clockOffset() {
+  const plain = audio.currentTime - performance.now() / 1000;
   if (audio.getOutputTimestamp) {
     const stamp = audio.getOutputTimestamp();
     if (stamp.performanceTime > 0) {
-      const stamped = stamp.contextTime + start - stamp.performanceTime / 1000;
+      const stamped = stamp.contextTime - stamp.performanceTime / 1000;
       if (Math.abs(stamped - plain) < kStaleStampSeconds) return stamped;
     }
   }
   return plain;
+}
+
+// Seconds on the program's clock to seconds on the audio clock: by one reading of the two
+// clocks for all the tones the program asks for together (in one task), so that the tones
+// of a phrase keep their spacing however the readings jitter; by a new one for the next,
+// as an audio clock may stand still a while (after a resume, in a silence) and run on.
+function audioTime(start) {
+  if (offset === null) {
+    offset = clockOffset();
+    queueMicrotask(() => {
+      offset = null;
+    });
+  }
+  return start + offset;
+}
+
+// The tones keep their places behind those that sounded late only while these sound: once
+// the output has fallen silent, a new tone sounds at its own moment again.
+function keepPlaceOrNot() {
+  if (audio.currentTime >= lastEnd) lag = 0;
 }
 
 // One tone of the timeline on the audio clock, unless it is already over.
@@ -142,7 +194,7 @@ function render(tone) {
     const now = audio.currentTime + kAheadSeconds;
     let begin = audioTime(tone.start) + lag;
     if (begin < now) {
-      const later = Math.min(now - begin, kMaxCatchUpSeconds - lag);
+      const later = Math.max(0, Math.min(now - begin, kMaxCatchUpSeconds - lag));
       lag += later;
       begin += later;
     }
@@ -168,25 +220,24 @@ function render(tone) {
 // Silent until a gesture has started the audio; a context the browser closed is replaced.
 export function playTone(start, frequency, length) {
   if (audio === null) return;
-  if (audio.state === "closed") {
-    audio = newContext();
-    lastEnd = 0;
-    lag = 0;
-    sounding = [];
-    starting = [];
-    suspending = false;
-    if (audio === null) return;
-  }
+  if (audio.state === "closed" && !replaceContext()) return;
   const tone = { start, frequency, sounding: length };
-  if (audio.state === "running" && !suspending) {
+  if (audio.state === "running" && !suspending && !resuming && starting.length === 0) {
+    keepPlaceOrNot();
     render(tone);
     waitForQuiet();
     return;
   }
-  const now = performance.now() / 1000;
-  starting = starting.filter((t) => t.start + t.sounding > now);
+  // Behind the tones already waiting, however the context says it is.
+  const forgotten = performance.now() / 1000 - kLongestWaitSeconds;
+  if (starting.length > 0 && starting[0].start + starting[0].sounding < forgotten) {
+    starting = starting.filter((t) => t.start + t.sounding >= forgotten);
+  }
   starting.push(tone);
-  if (!suspending) resumeAudio();
+  if (!suspending && !resuming) {
+    if (audio.state === "running") renderStarting();
+    else resumeAudio();
+  }
 }
 
 export function stopSound() {

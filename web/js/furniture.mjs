@@ -43,7 +43,9 @@ function setUpSoundButton(button, silence) {
   });
 }
 
-// Shown only where the browser lets a page go full screen (not on every phone).
+// Shown only where the browser lets a page go full screen (not on every phone), and not in
+// an app started from the home screen, which has the screen already (unless the page itself
+// went full screen: then the button takes it back).
 function setUpFullscreenButton(button) {
   const root = document.documentElement;
   const request = root.requestFullscreen ?? root.webkitRequestFullscreen;
@@ -51,8 +53,10 @@ function setUpFullscreenButton(button) {
   const enabled = document.fullscreenEnabled ?? document.webkitFullscreenEnabled;
   if (!enabled || !request || !exit) return;
   const current = () => document.fullscreenElement ?? document.webkitFullscreenElement ?? null;
+  const app = window.matchMedia("(display-mode: standalone), (display-mode: fullscreen)");
   const label = () => {
     button.textContent = current() ? "Leave full screen" : "Full screen";
+    button.hidden = !current() && (app.matches || navigator.standalone === true);
   };
   button.addEventListener("click", () => {
     try {
@@ -64,8 +68,8 @@ function setUpFullscreenButton(button) {
   });
   document.addEventListener("fullscreenchange", label);
   document.addEventListener("webkitfullscreenchange", label);
+  app.addEventListener("change", label);
   label();
-  button.hidden = false;
 }
 
 // The buttons by id: "pad-button", "sound-button", "fullscreen-button"; showPad(shown)

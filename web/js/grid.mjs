@@ -8,6 +8,7 @@ const kCells = kRows * kColumns;
 
 let screen = null;
 let glyphs = [];                                // code page 437 code -> the character shown
+let drawnClasses = [];                          // code page 437 code -> its glyphClass
 const spans = [];                               // the cells, row by row
 const shown = new Uint8Array(kCells * 3);       // code, colour, background of each cell shown
 
@@ -16,12 +17,20 @@ export function className(fg, bg) {
   return "f" + (fg & 15) + " b" + (bg & 7) + (fg & 16 ? " k" : "");
 }
 
+// A frame or block character is drawn by the page's style, not by the font: the class
+// g<code point> on its cell (and on a blinking copy) draws it. Other characters: "".
+function glyphClass(character) {
+  const code = character.codePointAt(0);
+  return code >= 0x2500 && code <= 0x259f ? " g" + code.toString(16).toUpperCase() : "";
+}
+
 // Builds the rows of blank cells inside the element, which shows characters by glyphs.
 export function buildGrid(element, characters) {
   screen = element;
   glyphs = characters;
+  drawnClasses = characters.map(glyphClass);
   const [blankCode, blankColour, blankBackground] = blankCell;
-  const blankClass = className(blankColour, blankBackground);
+  const blankClass = className(blankColour, blankBackground) + drawnClasses[blankCode];
   for (let r = 0; r < kRows; ++r) {
     const row = document.createElement("div");
     row.className = "row";
@@ -149,14 +158,16 @@ export function present(heap, cells, count) {
     const code = heap[at], fg = heap[at + 1], bg = heap[at + 2];
     const j = 3 * i;
     const before = shown[j + 1];
+    const drawnBefore = drawnClasses[shown[j]];
     let changed = false;
     if (shown[j] !== code) {
       spans[i].textContent = glyphs[code];
       shown[j] = code;
       changed = true;
     }
-    if (before !== fg || (shown[j + 2] & 7) !== (bg & 7)) {
-      spans[i].className = className(fg, bg);
+    const drawn = drawnClasses[code];
+    if (before !== fg || (shown[j + 2] & 7) !== (bg & 7) || drawn !== drawnBefore) {
+      spans[i].className = className(fg, bg) + drawn;
       shown[j + 1] = fg;
       shown[j + 2] = bg;
       changed = true;
@@ -167,7 +178,7 @@ export function present(heap, cells, count) {
       lastRow = row;
       ++rowsChanged;
     }
-    if (fg & 16) blinkCell(i, glyphs[code], "f" + (fg & 15));
+    if (fg & 16) blinkCell(i, glyphs[code], "f" + (fg & 15) + drawn);
     else if (before & 16) stopBlinking(i);
   }
   if (rowsChanged > 2) shownAt = performance.now();

@@ -8,6 +8,7 @@
 // A module keeps its state to itself and touches the document only through what it is
 // handed or the elements it owns; a new entry point for the program goes into `page`
 // below and is called from web/web_platform.cc as Module.page.name.
+import { keepForOffline } from "./app.mjs";
 import { startAudio, playTone, stopSound } from "./audio.mjs";
 import { addCounters, countersWanted } from "./counters.mjs";
 import { noteFailuresOf, programStarted, watchForFailures } from "./failure.mjs";
@@ -77,3 +78,4 @@ setUpFocus(document.getElementById("stage"), document.getElementById("leave"), d
 const module = { print() {}, printErr() {}, page };
 watchForFailures(module);
 globalThis.Module = module;
+keepForOffline();

@@ -49,6 +49,14 @@ void ShowKey(pickadoro::Console& console, const std::string& key, int count) {
   console.WriteNumber(count);
 }
 
+// Recurses until the stack runs out: a real stack overflow.
+[[gnu::noinline]] int Deeper(volatile char* above) {
+  volatile char frame[4096] = {};
+  frame[0] = above[0];
+  if (frame[0] == 1) return 0;  // never: the recursion has no end
+  return Deeper(frame) + frame[1];
+}
+
 }  // namespace
 
 int main() {
@@ -60,10 +68,15 @@ int main() {
       std::string key;
       while (key.empty()) key = console.PollKey();
       if (key == "q") console.Exit(0);
-      // "e" writes to standard error as a library might; "x" fails with an exception.
+      // "e" writes to standard error as a library might; "x" fails with an exception; "s"
+      // overflows the stack.
       if (key == "e") [[maybe_unused]]
         ssize_t n = write(STDERR_FILENO, "noise on stderr", 15);
       if (key == "x") throw std::runtime_error("a failure");
+      if (key == "s") {
+        volatile char start = 0;
+        count += Deeper(&start);
+      }
       ShowKey(console, key, count);
     }
   } catch (const pickadoro::ProgramExit& exit) {

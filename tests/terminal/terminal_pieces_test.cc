@@ -2,12 +2,17 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "terminal/colors.h"
 #include "terminal/key_decoder.h"
 #include "terminal/presenter.h"
+#include "terminal/signals.h"
 
 namespace pickadoro {
 namespace {
@@ -68,8 +73,8 @@ TEST(DecodeKey, CharactersAndKeyCodesBecomePcKeys) {
   }
 }
 
-// What curses hands over for a sequence it has been taught, as a PC key; "none" when untaught.
-std::string TaughtKey(const std::vector<KeyBinding>& bindings, const std::string& sequence) {
+// The PC key a sequence of the bindings stands for; "none" when they have no such sequence.
+std::string BoundKey(const std::vector<KeyBinding>& bindings, const std::string& sequence) {
   for (const KeyBinding& binding : bindings) {
     if (binding.sequence != sequence) continue;
     InputKind kind = binding.code < KEY_MIN ? InputKind::kCharacter : InputKind::kKeyCode;
@@ -138,13 +143,13 @@ TEST(ExtraKeyBindings, KeypadAndModifiedCursorKeysBecomeTheirMainKeyboardTwins) 
       {"\x1b[3;3~", Ext(83)},
       {"\x1bO5A", Ext(72)},
       {"\x1bO2D", Ext(75)},
-      // Not keys to teach: the terminal's F1, a mouse report's start, an unmodified F-key form.
+      // Not extra keys: the terminal's F1, a mouse report's start, an unmodified F-key form.
       {"\x1bOP", "none"},
       {"\x1b[M", "none"},
       {"\x1b[1;1A", "none"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TaughtKey(bindings, c.sequence), c.key) << ::testing::PrintToString(c.sequence);
+    EXPECT_EQ(BoundKey(bindings, c.sequence), c.key) << ::testing::PrintToString(c.sequence);
   }
   // ESC O Q, R and S are F2 to F4 where the terminal's entry says so.
   for (const KeyBinding& binding : bindings) {
@@ -153,7 +158,7 @@ TEST(ExtraKeyBindings, KeypadAndModifiedCursorKeysBecomeTheirMainKeyboardTwins) 
     EXPECT_EQ(binding.scope == KeyBinding::Scope::kWhereUnused, function_key_letter)
         << ::testing::PrintToString(binding.sequence);
   }
-  // curses reads keys through a tree of sequences: none may be another's start.
+  // A sequence that began another would hold its key back for the timeout: none may.
   for (const KeyBinding& a : bindings) {
     for (const KeyBinding& b : bindings) {
       if (&a != &b) {
@@ -162,6 +167,55 @@ TEST(ExtraKeyBindings, KeypadAndModifiedCursorKeysBecomeTheirMainKeyboardTwins) 
             << ::testing::PrintToString(b.sequence);
       }
     }
+  }
+}
+
+TEST(KeyCodeOfCapability, NamesThePcKeysAndLeavesTheRestAsNoKey) {
+  const struct {
+    const char* name;
+    int code;
+  } cases[] = {
+      {"kcuu1", KEY_UP},    {"kcub1", KEY_LEFT},    {"khome", KEY_HOME}, {"kc1", KEY_C1},
+      {"kb2", KEY_B2},      {"kbs", KEY_BACKSPACE}, {"kent", KEY_ENTER}, {"kcbt", KEY_BTAB},
+      {"kmous", KEY_MOUSE}, {"kf0", KEY_F(0)},      {"kf1", KEY_F(1)},   {"kf12", KEY_F(12)},
+      {"kf63", KEY_F(63)},  {"kf64", kNoPcKey},     {"kf01", kNoPcKey},  {"kf", kNoPcKey},
+      {"kfx", kNoPcKey},    {"kUP5", kNoPcKey},     {"kLFT", kNoPcKey},  {"kxIN", kNoPcKey},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyCodeOfCapability(c.name), c.code) << c.name;
+  EXPECT_EQ(DecodeKey(InputKind::kKeyCode, kNoPcKey), "");
+}
+
+TEST(KeySequenceTimeout, AWholeNumberOfMillisecondsUpToTenSecondsElse25) {
+  const struct {
+    const char* escdelay;
+    double seconds;
+  } cases[] = {
+      {nullptr, 0.025}, {"", 0.025},    {"abc", 0.025}, {"-5", 0.025},    {"+5", 0.025},
+      {" 5", 0.025},    {"5ms", 0.025}, {"1.5", 0.025}, {"10001", 0.025}, {"99999999999", 0.025},
+      {"0", 0.0},       {"1", 0.001},   {"100", 0.1},   {"10000", 10.0},  {"007", 0.007},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(KeySequenceTimeout(c.escdelay), c.seconds)
+        << (c.escdelay != nullptr ? c.escdelay : "unset");
+  }
+}
+
+// The flag belongs to the open file, which the shell shares with the program: set only for the
+// write, and the write never waits on a full pipe or terminal either way.
+TEST(WriteWithoutWaiting, NeverWaitsAndLeavesTheDescriptorsFlagsAsTheyWere) {
+  for (int flags : {0, O_NONBLOCK}) {
+    int pipe_fds[2];
+    ASSERT_EQ(pipe2(pipe_fds, flags | O_CLOEXEC), 0);
+    const int before = fcntl(pipe_fds[1], F_GETFL);
+    const std::string block(std::size_t{1} << 20, 'x');  // more than any pipe holds
+    const ssize_t taken = WriteWithoutWaiting(pipe_fds[1], block.data(), block.size());
+    EXPECT_GT(taken, 0);
+    EXPECT_LT(taken, static_cast<ssize_t>(block.size()));
+    EXPECT_EQ(WriteWithoutWaiting(pipe_fds[1], "y", 1), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_EQ(fcntl(pipe_fds[1], F_GETFL), before) << (flags != 0 ? "non-blocking" : "blocking");
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
   }
 }
 

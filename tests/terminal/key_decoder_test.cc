@@ -22,19 +22,17 @@ std::string K(std::string_view name) {
   return std::string(text);
 }
 
-// What curses holds for an xterm-like entry, taught as the terminal platform
-// teaches it: the extra bindings that always hold, the entry's own keys, then
-// those taken only where the entry has none.
-std::vector<KeyBinding> Taught() {
+// The key table for an xterm-like entry, built as the terminal platform builds it.
+std::vector<KeyBinding> Table() {
   const std::vector<KeyBinding> entry = {
       {"\x1bOA", KEY_UP},       {"\x1bOP", KEY_F(1)},
       {"\x1bOQ", KEY_F(2)},     {"\x1b[15;2~", KEY_F(17)},  // Shift-F5
       {"\x1b[1;6S", KEY_F(40)},                             // Ctrl-Shift-F4: no PC key
-      {"\x1b[I", KEY_MAX + 1},                              // a focus report the entry names
+      {"\x1b[I", kNoPcKey},                                 // a focus report the entry names
       {"\x1b[M", KEY_MOUSE},                                // only the start of a mouse report
       {"\x1bOM", KEY_ENTER},    {"\x7f", KEY_BACKSPACE},
   };
-  return TaughtOver(entry);
+  return KeyTable(entry);
 }
 
 // Bytes as one read hands them over, and when (seconds).
@@ -46,7 +44,7 @@ struct Chunk {
 // Every key the decoder gives for the chunks, asking after each, then once the
 // timeout has long passed.
 std::vector<std::string> Decode(const std::vector<Chunk>& chunks, Charset charset) {
-  KeyDecoder decoder(Taught(), charset, kTimeout);
+  KeyDecoder decoder(Table(), charset, kTimeout);
   std::vector<std::string> keys;
   auto take = [&](double now) {
     for (std::string key = decoder.Next(now); !key.empty(); key = decoder.Next(now)) {
@@ -161,7 +159,7 @@ TEST(KeyDecoder, EveryKeyIsWholeAndNeverSwallowsTheNext) {
 }
 
 TEST(KeyDecoder, WhatHasBegunEndsAtItsDeadlineAndNotBefore) {
-  KeyDecoder decoder(Taught(), Charset::kUtf8, kTimeout);
+  KeyDecoder decoder(Table(), Charset::kUtf8, kTimeout);
   EXPECT_FALSE(decoder.Deadline().has_value());
   decoder.Feed("q\x1b", 2.0);
   EXPECT_EQ(decoder.ready(), 1u);

@@ -1,0 +1,190 @@
+// Job control as a player meets it: the game started from an interactive shell through a parent
+// that does not exec it, stopped with Ctrl-Z and brought back with fg, over and over.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "program_screens.h"
+
+namespace pickadoro::e2e {
+namespace {
+
+// A process's state letter and session from /proc/PID/stat (the fields after the parenthesised
+// command name); state 0 when it is gone.
+struct ProcessInfo {
+  char state = 0;
+  long session = 0;
+  std::string name;
+};
+
+ProcessInfo ReadProcess(pid_t pid) {
+  ProcessInfo info;
+  std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return info;
+  char buffer[512];
+  ssize_t n = read(fd, buffer, sizeof buffer - 1);
+  close(fd);
+  if (n <= 0) return info;
+  std::string stat(buffer, static_cast<std::size_t>(n));
+  std::size_t open_paren = stat.find('(');
+  std::size_t close_paren = stat.rfind(')');
+  if (open_paren == std::string::npos || close_paren == std::string::npos) return info;
+  info.name = stat.substr(open_paren + 1, close_paren - open_paren - 1);
+  long ppid = 0;
+  long group = 0;
+  if (std::sscanf(stat.c_str() + close_paren + 2, "%c %ld %ld %ld", &info.state, &ppid, &group,
+                  &info.session) != 4) {
+    info.state = 0;
+  }
+  return info;
+}
+
+// The game's process in the shell's session, or -1.
+pid_t FindGame(pid_t shell) {
+  pid_t found = -1;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return found;
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    ProcessInfo info = ReadProcess(static_cast<pid_t>(pid));
+    if (info.session == shell && info.name == "pickadoro") found = static_cast<pid_t>(pid);
+  }
+  closedir(proc);
+  return found;
+}
+
+// An interactive bash with job control, leading the terminal's session.
+LaunchOptions InteractiveShell() {
+  LaunchOptions options;
+  options.program = "/bin/bash";
+  options.arguments = {"--norc", "--noprofile", "-i"};
+  options.start = LaunchOptions::Start::kAsSessionLeader;
+  options.environment = {
+      {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"PATH", "/usr/bin:/bin"}, {"PS1", "$ "}};
+  return options;
+}
+
+bool ShowsLine(PtyTerminal& terminal, std::string_view text) {
+  return terminal.WaitFor([&] {
+    for (int row = 1; row <= 25; ++row) {
+      if (terminal.Row(row).rfind(text, 0) == 0) return true;
+    }
+    return false;
+  });
+}
+
+// How the game is started from the shell (%s stands for it), and what is typed once it has
+// ended so that the shell says "done": after a stop, the shell forgets what its own command line
+// had after the job.
+struct Launcher {
+  const char* name;
+  const char* command;
+  const char* after;
+};
+
+void PrintTo(const Launcher& launcher, std::ostream* out) { *out << launcher.name; }
+
+// The game ends at "q", and the shell says "done" after it.
+void QuitAndExpectDone(PtyTerminal& terminal, pid_t game, const Launcher& launcher) {
+  terminal.Send("q");
+  EXPECT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 0; }));
+  terminal.Send(launcher.after);
+  EXPECT_TRUE(ShowsLine(terminal, "done")) << terminal.Dump();
+  EXPECT_FALSE(terminal.alternate_screen());
+  EXPECT_TRUE(terminal.cursor_visible());
+}
+
+class JobControlTest : public ::testing::TestWithParam<Launcher> {};
+
+// The parent stops at once on Ctrl-Z, so the shell may take the terminal back before the game
+// has given it back; fg may come while it still does.
+TEST_P(JobControlTest, CtrlZAndFgBringTheGameBackEveryTimeAndCtrlZNeverFreezesIt) {
+  PtyTerminal terminal(InteractiveShell());
+  char command[512];
+  std::snprintf(command, sizeof command, GetParam().command, PICKADORO_BINARY);
+  terminal.Send(std::string(command) + "\r");
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  const pid_t game = FindGame(terminal.pid());
+  ASSERT_GT(game, 0);
+
+  int highlighted = 1;
+  for (int pause_ms : {50, 500, 120, 300, 80, 200, 400, 60}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    terminal.Send("\x1a");
+    ASSERT_TRUE(terminal.WaitFor([&] {
+      return ReadProcess(game).state == 'T' && !terminal.alternate_screen();
+    })) << "not stopped, in state "
+        << ReadProcess(game).state << "\n"
+        << terminal.Dump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    terminal.Send("fg\r");
+    ASSERT_TRUE(MenuShows(terminal, highlighted))
+        << "after fg, in state " << ReadProcess(game).state << "\n"
+        << terminal.Dump();
+    terminal.SendKey(VTERM_KEY_DOWN);
+    highlighted = highlighted % 4 + 1;
+    ASSERT_TRUE(MenuShows(terminal, highlighted)) << terminal.Dump();
+  }
+  QuitAndExpectDone(terminal, game, GetParam());
+}
+
+// Ctrl-C after fg ends the game as always: the interrupt is not left waiting in a stopped game.
+TEST_P(JobControlTest, CtrlCAfterFgEndsTheGame) {
+  PtyTerminal terminal(InteractiveShell());
+  char command[512];
+  std::snprintf(command, sizeof command, GetParam().command, PICKADORO_BINARY);
+  terminal.Send(std::string(command) + "\r");
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  const pid_t game = FindGame(terminal.pid());
+  ASSERT_GT(game, 0);
+  terminal.Send("\x1a");
+  ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 'T'; }));
+  terminal.Send("fg\r");
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.Send("\x03");
+  EXPECT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 0; }))
+      << "in state " << ReadProcess(game).state;
+  EXPECT_TRUE(terminal.WaitFor([&] { return !terminal.alternate_screen(); }));
+}
+
+// Continued in the background (bg), the game leaves the terminal to the shell, and takes it back
+// at fg, which sends a running job no continue.
+TEST_P(JobControlTest, BgLeavesTheTerminalToTheShellUntilFg) {
+  PtyTerminal terminal(InteractiveShell());
+  char command[512];
+  std::snprintf(command, sizeof command, GetParam().command, PICKADORO_BINARY);
+  terminal.Send(std::string(command) + "\r");
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  const pid_t game = FindGame(terminal.pid());
+  ASSERT_GT(game, 0);
+  terminal.Send("\x1a");
+  ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 'T'; }));
+  terminal.Send("bg\r");
+  ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 'S'; }));
+  // The shell still reads its commands, and the game does not draw over them.
+  terminal.Send("echo still here\r");
+  ASSERT_TRUE(ShowsLine(terminal, "still here")) << terminal.Dump();
+  EXPECT_FALSE(terminal.alternate_screen());
+  terminal.Send("fg\r");
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.SendKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+  QuitAndExpectDone(terminal, game, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Launchers, JobControlTest,
+                         ::testing::Values(Launcher{"ShC", "sh -c '%s; echo done'", ""},
+                                           Launcher{"Timeout", "timeout 60 %s", "echo done\r"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace pickadoro::e2e
