@@ -180,25 +180,29 @@ describe("taps on the grid", () => {
   test("reach and choose the entry or the board's number tapped; a click only takes the focus", async () => {
     const page = await openAs("iPhone 13");
     await expectGrid(page, menuShows, "no menu");
-    // The middle of a cell of the grid, in CSS pixels.
+    // The middle of a cell of the grid, in CSS pixels, tapped once the player has seen the screen.
     const tapCell = async (row, col) => {
+      await page.waitForTimeout(400);
       const box = await cellsBox(page, row, col, 1);
       await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     };
-    await tapCell(12, 33); // "Pickadoro"
-    await expectGrid(page, (g) => gridText(g, 2, 16, 9) === "Use your ", "the menu's entry was not chosen");
-    await tapCell(13, 36); // "$5.00"
+    // A list's entries begin in the first column of its highlight bar.
+    const firstColumn = (g, row) => g[row - 1].findIndex((cell) => cell[2] === 5) + 1;
+    await tapCell(12, firstColumn(await readGrid(page), 11)); // "Pickadoro", at its first column
+    const stakes = await expectGrid(page, (g) => gridText(g, 2, 16, 9) === "Use your ", "the menu's entry was not chosen");
+    await tapCell(13, firstColumn(stakes, 11)); // "$5.00", at its first column
     await expectGrid(page, (g) => gridText(g, 2, 20, 8) === "How many", "the stake was not chosen");
     await tapCell(7, 37); // 3
     await expectGrid(page, (g) => gridText(g, 2, 5, 20) === "Use your arrow keys ", "the count was not chosen");
-    // 15 (row 7), then 42 across the middle of the board, then back up to 5.
+    // 15 (row 7), then 42 across the middle of the board (on the first column of its cell),
+    // then back up to 5.
     const marked = (g, n) => {
       const [row, col] = boardCell(n);
       return g[row - 1][col][1] === 12;
     };
-    for (const n of [15, 42]) {
+    for (const [n, into] of [[15, 2], [42, 0]]) {
       const [row, col] = boardCell(n);
-      await tapCell(row, col + 2);
+      await tapCell(row, col + into);
       await expectGrid(page, (g) => marked(g, n), `${n} was not marked`);
     }
     const [row, col] = boardCell(5);
@@ -245,7 +249,7 @@ describe("the screen in words", () => {
     await page.waitForFunction(() => window.__said.some((s) => s.includes("Play Again?")));
     const said = (await page.evaluate(() => window.__said)).join(" ");
 
-    for (const words of ["Main menu.", "Pickadoro, 2 of 4.", "$5.00, 3 of 4.", "5, 5 of 15.", "Number 3."]) {
+    for (const words of ["Pickadoro, 2 of 4.", "$5.00, 3 of 4.", "5, 5 of 15.", "Number 3."]) {
       assert.ok(said.includes(words), `"${words}" was not said`);
     }
     for (let n = 1; n <= 5; ++n) assert.match(said, new RegExp(`\\b${n} marked\\.`), `the mark of ${n} was not said`);
@@ -280,6 +284,73 @@ describe("the screen in words", () => {
     const state = await page.evaluate(() => document.getElementById("state").textContent);
     if (hits.length > 0) assert.ok(state.includes(`Drawn, hits: ${hits.join(", ")}.`), state);
     assert.ok(state.includes("Play Again? (Y or N)."), state);
+    await page.context().close();
+  });
+
+  test("says nothing twice at load, marks with how many are left, a replay's marks once, the chart in words", async () => {
+    const page = await openAs(null, { init: keepWhatIsSaid });
+    await expectGrid(page, menuShows, "no menu");
+    const saidSince = async (from) => (await page.evaluate(() => window.__said)).slice(from);
+    const state = () => page.evaluate(() => document.getElementById("state").textContent);
+    // The first screen is the game's description, which is read with the focus: not said as well.
+    await page.waitForFunction(() => document.getElementById("state").textContent.includes("1 of 4"));
+    await page.waitForTimeout(300);
+    assert.deepEqual(await saidSince(0), []);
+    assert.match(await state(), /Main menu\..*Learn to Pickadoro, 1 of 4\./s);
+
+    // The chart viewer's lines, as words.
+    await page.keyboard.press("Enter");
+    await expectGrid(page, (g) => gridText(g, 7, 18, 12) === "Keno is a si", "no rules page");
+    await page.keyboard.press("Enter");
+    await expectGrid(page, (g) => gridText(g, 24, 28, 23) === "Press Esc or Q to exit.", "no chart viewer");
+    await page.waitForFunction(() => window.__said.some((s) => s.includes("WIN CHART")));
+    const chart = (await saidSince(0)).join(" ");
+    assert.match(chart, /PICKADORO WIN CHART/);
+    assert.doesNotMatch(chart, /--|P I C K/, chart);
+    await page.keyboard.press("Escape");
+    await expectGrid(page, menuShows, "Esc does not leave the chart");
+
+    // NO BET, fast, three spots: 1, 2 and 3, each mark said with how many are marked. Each
+    // step shown before the next, as a player hears it (keys typed ahead are taken before
+    // a screen shows).
+    for (const [keys, test, what] of [
+      [["ArrowDown"], (g) => background(g, 12, 27) === 5, "no highlight on the game"],
+      [["Enter", "F"], (g) => gridText(g, 2, 16, 9) === "Use your ", "no stake"],
+      [["Enter"], (g) => gridText(g, 2, 20, 8) === "How many", "no count"],
+      [["ArrowDown"], (g) => background(g, 6, 37) === 5, "no highlight on 2"],
+      [["ArrowDown"], (g) => background(g, 7, 37) === 5, "no highlight on 3"],
+      [["Enter"], (g) => gridText(g, 2, 5, 20) === "Use your arrow keys ", "no board to mark"],
+    ]) {
+      for (const key of keys) await page.keyboard.press(key);
+      await expectGrid(page, test, what);
+    }
+    for (let n = 1; n <= 3; ++n) {
+      const from = (await saidSince(0)).length;
+      await page.keyboard.press("Enter");
+      await page.waitForFunction((k) => window.__said.some((s) => s.includes(`${k} of 3 marked`)), n);
+      assert.match((await saidSince(from)).join(" "), new RegExp(`\\b${n} marked\\. ${n} of 3 marked\\.`));
+      await page.keyboard.press("ArrowRight");
+    }
+    const over = await expectGrid(page, (g) => gridText(g, 2, 3, 11) === "Play Again?", "no Play Again?", 15000);
+    const clock = gridText(over, 3, 29, 19).trim();
+    // The description names every marked number, the hits among them too.
+    await page.waitForFunction(() => document.getElementById("state").textContent.includes("Play Again?"));
+    assert.match(await state(), /Marked: 1, 2, 3\./);
+
+    // Again with the same bet: the marks come back, said once.
+    const before = (await saidSince(0)).length;
+    await page.keyboard.press("y");
+    await expectGrid(page, (g) => gridText(g, 2, 3, 11) === " Same Bet? ", "no Same Bet?");
+    await page.keyboard.press("y");
+    await expectGrid(page, (g) => gridText(g, 2, 3, 11) === "Play Again?", "no Play Again? after the replay", 15000);
+    await page.waitForFunction((n) => window.__said.slice(n).some((s) => s.includes("Play Again?")), before);
+    const replay = (await saidSince(before)).join(" ");
+    assert.equal(replay.match(/3 numbers marked: 1, 2, 3\./g)?.length, 1, replay);
+    assert.doesNotMatch(replay, /\b[123] marked\./, replay);
+
+    // Never said: the clock line, and the description's summaries.
+    const all = (await saidSince(0)).join(" ");
+    for (const quiet of [clock, "Marked:", "Drawn, hits:", "Drawn, misses:"]) assert.ok(!all.includes(quiet), `"${quiet}" was said`);
     await page.context().close();
   });
 
@@ -416,7 +487,10 @@ describe("the page's buttons", () => {
     await page.getByRole("button", { name: "Up", exact: true }).waitFor({ state: "visible" });
     await page.waitForFunction(() => {
       const grid = document.getElementById("screen").getBoundingClientRect();
-      return [...document.querySelectorAll(".key")].every((key) => key.getBoundingClientRect().top >= grid.bottom);
+      return [...document.querySelectorAll(".key")].every((key) => {
+        const box = key.getBoundingClientRect();
+        return box.left >= grid.right || box.right <= grid.left || box.top >= grid.bottom || box.bottom <= grid.top;
+      });
     });
     assert.equal(await page.evaluate(() => document.activeElement.id), "stage", "the click took the keys from the game");
 
@@ -469,6 +543,13 @@ describe("when the page cannot play, or others fail", () => {
       await page.keyboard.press("Enter");
       await page.waitForTimeout(1000);
       assert.equal(loads, 0, "the page loaded again");
+      if (options.javaScript === false) {
+        // Nothing to reach that would do nothing.
+        for (let i = 0; i < 4; ++i) {
+          await page.keyboard.press("Tab");
+          assert.equal(await page.locator(":focus").count(), 0, "Tab reaches something without JavaScript");
+        }
+      }
       await page.context().close();
     });
   }
@@ -491,34 +572,57 @@ describe("when the page cannot play, or others fail", () => {
     await page.context().close();
   });
 
-  test("an error thrown by another script leaves the game running", async () => {
+  test("errors of other scripts, whatever they say, and another module's trap leave the game running", async () => {
     const page = await openAs(null);
     await expectGrid(page, menuShows, "no menu");
-    await page.addScriptTag({ content: "throw new Error('another script');" });
+    // Each error counted as the browser reports it, to wait for it before the next key.
     await page.evaluate(() => {
-      window.addEventListener("unhandledrejection", () => (window.__rejected = true));
-      setTimeout(() => {
-        window.__thrown = true;
-        throw new TypeError("another script's timer");
-      });
-      Promise.reject(new Error("another script's promise"));
+      window.__reported = 0;
+      window.addEventListener("error", () => ++window.__reported);
+      window.addEventListener("unhandledrejection", () => ++window.__reported);
     });
-    await page.waitForFunction(() => window.__thrown && window.__rejected);
-    await page.keyboard.press("ArrowDown");
-    const grid = await expectGrid(page, (g) => background(g, 12, 27) === 5, "the game no longer answers");
-    assert.notEqual(gridText(grid, 1, 1, 22), "Pickadoro has stopped.");
+    // What each does, and how many errors it makes.
+    const foreign = [
+      [() => document.head.appendChild(Object.assign(document.createElement("script"), { textContent: "throw new Error('another script');" })), 1],
+      [() => setTimeout(() => {
+        throw new Error("could not load wasm://beacon");
+      }), 1],
+      [() => {
+        const error = new Error("a failed beacon");
+        error.stack = "Error: a failed beacon\n    at wasm://wasm/1a2b3c:wasm-function[3]:0x1f";
+        Promise.reject(error);
+      }, 1],
+      // A module of its own whose one function traps ("unreachable"), from a timer and a promise.
+      [() => {
+        const bytes = [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 7, 5, 1, 1, 102, 0, 0, 10, 5, 1, 3, 0, 0, 11];
+        const trap = new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array(bytes))).exports.f;
+        setTimeout(trap);
+        Promise.resolve().then(trap);
+      }, 2],
+    ];
+    let reported = 0;
+    for (const [i, [cause, errors]] of foreign.entries()) {
+      await page.evaluate(`(${cause})()`);
+      reported += errors;
+      await page.waitForFunction((n) => window.__reported >= n, reported);
+      // Down, Up, Down, ...: the highlight moves between the first two entries.
+      await page.keyboard.press(i % 2 === 0 ? "ArrowDown" : "ArrowUp");
+      const grid = await expectGrid(page, (g) => background(g, i % 2 === 0 ? 12 : 11, 27) === 5, `the game no longer answers after error ${i + 1}`);
+      assert.notEqual(gridText(grid, 1, 1, 22), "Pickadoro has stopped.");
+    }
     await page.context().close();
   });
 });
 
 describe("served over HTTP", () => {
-  test("from 127.0.0.1, no request fails and nothing beside the page is asked for", async () => {
+  // Serves the page at / with the headers given, for the test's while.
+  async function serving(headers, use) {
     const body = readFileSync(kPage);
     const asked = [];
     const server = createServer((request, response) => {
       asked.push(request.url);
       if (request.url === "/" || request.url.startsWith("/?")) {
-        response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+        response.writeHead(200, { "content-type": "text/html; charset=utf-8", ...headers });
         response.end(body);
       } else {
         response.writeHead(404);
@@ -527,6 +631,28 @@ describe("served over HTTP", () => {
     });
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
     try {
+      await use(`http://127.0.0.1:${server.address().port}/`, asked);
+    } finally {
+      await new Promise((resolve) => server.close(resolve));
+    }
+  }
+
+  test("under a security policy that refuses WebAssembly, the notice says the site's settings block it", async () => {
+    await serving({ "content-security-policy": "script-src 'unsafe-inline'" }, async (url) => {
+      const context = await browser.newContext(optionsOf(null));
+      const page = await context.newPage();
+      await page.goto(url);
+      const notice = page.locator(".notice").filter({ hasText: "needs WebAssembly" });
+      await notice.waitFor({ state: "visible" });
+      const text = await notice.textContent();
+      assert.match(text, /this site's settings block/);
+      assert.doesNotMatch(text, /again may help/);
+      await context.close();
+    });
+  });
+
+  test("from 127.0.0.1, no request fails and nothing beside the page is asked for", async () => {
+    await serving({}, async (url, asked) => {
       const context = await browser.newContext(optionsOf("Pixel 7"));
       const page = await context.newPage();
       const failed = [];
@@ -534,7 +660,7 @@ describe("served over HTTP", () => {
       page.on("response", (response) => {
         if (response.status() >= 400) failed.push(`${response.url()} ${response.status()}`);
       });
-      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      await page.goto(url);
       await expectGrid(page, menuShows, "no menu over HTTP");
       await tap(page, "Down");
       await expectGrid(page, (g) => background(g, 12, 27) === 5, "a tap does not reach the game over HTTP");
@@ -542,8 +668,6 @@ describe("served over HTTP", () => {
       assert.deepEqual(failed, []);
       assert.deepEqual(asked, ["/"]);
       await context.close();
-    } finally {
-      await new Promise((resolve) => server.close(resolve));
-    }
+    });
   });
 });

@@ -86,7 +86,7 @@ describe("the page reads the program's screens", () => {
     assert.ok(!said.includes(clock), `${clock} said: ${said}`);
   });
 
-  test("the chart viewer: each of its lines on its own", async () => {
+  test("the chart viewer: each of its lines on its own, in words", async () => {
     const { cells, rows } = drawn(["Enter", "x"]);
     const { state } = await read(cells);
     // The lines inside the viewer's window, between its sides, as shown.
@@ -94,10 +94,13 @@ describe("the page reads the program's screens", () => {
       .map((row) => row.split("\u2551")[1]?.replace(/\s+/g, " ").trim())
       .filter(Boolean);
     assert.ok(lines.length > 5, rows.join("\n"));
-    for (const line of lines) {
-      const sentence = /[.!?:]$/.test(line) ? line : `${line}.`;
-      assert.ok(state.includes(sentence), `"${sentence}" not alone in:\n${state.join("\n")}`);
+    // Each in words: the same letters and figures, without the rules of dashes or the title
+    // spaced out letter by letter.
+    const letters = (words) => words.replace(/-{2,}/g, "").replace(/[^A-Za-z0-9$%]/g, "");
+    for (const line of lines.filter((l) => letters(l) !== "")) {
+      assert.ok(state.some((s) => letters(s) === letters(line)), `"${line}" not alone in:\n${state.join("\n")}`);
     }
+    for (const words of state) assert.doesNotMatch(words, /--|\b[A-Z] [A-Z] [A-Z]\b/, "a line said as it is drawn");
   });
 
   test("the personal numbers, said once GOOD LUCK!! shows", async () => {

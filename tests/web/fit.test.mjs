@@ -89,11 +89,13 @@ describe("the grid", () => {
 
   test("fits the box the page leaves it, beside furniture below it", async () => {
     const page = await openAs(devices["iPhone 13"]);
-    // A block below the grid's box, as a key pad would take.
+    // The key pad hidden, and a block of the page's own layout below the grid's box in its place.
+    await page.getByRole("button", { name: "Keys" }).tap();
+    await page.getByRole("button", { name: "Up", exact: true }).waitFor({ state: "hidden" });
     await page.evaluate(() => {
       const pad = document.createElement("div");
       pad.id = "pad";
-      pad.style.flex = "0 0 300px";
+      pad.style.height = "300px";
       document.body.insertBefore(pad, document.getElementById("stage").nextSibling);
     });
     assert.deepEqual(await settledMisfit(page, 390), []);

@@ -12,7 +12,21 @@ const kStopped = "Pickadoro has stopped. Press any key to start it again.";
 const kNoWebAssembly =
   "Pickadoro needs WebAssembly, which this browser does not offer or has turned off for this page. " +
   "Turn it on, or open the page in another browser, to play.";
+const kBlocked =
+  "Pickadoro needs WebAssembly, which this site's settings block for this page, so opening it again will not help. " +
+  "Saved and opened from disk, or from a site that allows WebAssembly, the page plays.";
 const kNotStarted = "Pickadoro could not start in this browser. Opening the page again may help.";
+
+// Whether the browser offers WebAssembly but refuses to compile it here, as a site's
+// security policy makes it: even the smallest module is refused.
+function refusedHere() {
+  try {
+    new WebAssembly.Module(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));
+    return false;
+  } catch {
+    return true;
+  }
+}
 
 let started = false;
 let failed = false;
@@ -33,7 +47,8 @@ export function fail() {
   failed = true;
   stopSound();
   if (!started) {
-    showNotice(typeof WebAssembly === "object" ? kNotStarted : kNoWebAssembly);
+    if (typeof WebAssembly !== "object") showNotice(kNoWebAssembly);
+    else showNotice(refusedHere() ? kBlocked : kNotStarted);
     return;
   }
   window.addEventListener("keydown", (event) => {
@@ -48,37 +63,60 @@ export function fail() {
   say(kStopped);
 }
 
-// Whether what was thrown comes from the program: a trap of its WebAssembly, anything
-// thrown while the page served one of its calls, or an error whose stack runs through
-// WebAssembly (a stack overflow there is a RangeError).
+// What the program threw: every error that left one of its calls into its WebAssembly, or
+// one of the page's entry points while serving the program. Decided by where it was
+// raised, never by what it says: another script's error, or another module's trap, is
+// not the program's, whatever its words.
 const thrownInCalls = new WeakSet();
+const valuesThrown = new Set(); // thrown values that are not objects (a C++ exception's address)
 
-function isProgramError(error) {
-  if (error === null || (typeof error !== "object" && typeof error !== "function")) return false;
-  if (thrownInCalls.has(error)) return true;
-  if (typeof WebAssembly === "object" && error instanceof WebAssembly.RuntimeError) return true;
-  return typeof error.stack === "string" && /wasm-function\[|wasm:\/\//.test(error.stack);
+function noteThrown(thrown) {
+  if (thrown === "unwind") return; // the runtime's own way of leaving a call, not a failure
+  if (thrown !== null && (typeof thrown === "object" || typeof thrown === "function")) thrownInCalls.add(thrown);
+  else valuesThrown.add(thrown);
 }
 
-// The page's entry points (the object the program calls), each noting what it throws.
-export function noteFailuresOf(page) {
-  for (const [name, entry] of Object.entries(page)) {
-    if (typeof entry !== "function") continue;
-    page[name] = (...args) => {
+function isProgramError(error) {
+  if (error !== null && (typeof error === "object" || typeof error === "function")) return thrownInCalls.has(error);
+  return valuesThrown.has(error);
+}
+
+// Each function of an object, noting what it throws.
+function watched(functions) {
+  const out = {};
+  for (const [name, entry] of Object.entries(functions)) {
+    out[name] = typeof entry !== "function" ? entry : (...args) => {
       try {
         return entry(...args);
       } catch (error) {
-        if (error !== null && typeof error === "object") thrownInCalls.add(error);
+        noteThrown(error);
         throw error;
       }
     };
   }
+  return out;
+}
+
+// The page's entry points (the object the program calls), each noting what it throws.
+export function noteFailuresOf(page) {
+  Object.assign(page, watched(page));
 }
 
 // The program's waits resume it from promises, so its failures reach the page as
-// rejections, besides the errors thrown and the runtime's own abort.
+// rejections, besides the errors thrown and the runtime's own abort. Every call into the
+// program's WebAssembly goes through the exports the runtime keeps as module.asm: kept
+// here, each noting what leaves it.
 export function watchForFailures(module) {
   module.onAbort = fail;
+  let exports;
+  Object.defineProperty(module, "asm", {
+    configurable: true,
+    enumerable: false, // not copied about by the runtime as a setting
+    get: () => exports,
+    set: (given) => {
+      exports = given !== null && typeof given === "object" ? watched(given) : given;
+    },
+  });
   window.addEventListener("error", (event) => {
     if (isProgramError(event.error)) fail();
   });

@@ -14,6 +14,9 @@ export function isGameKey(event) {
 // The game (focused now), the link that leaves it and the element whose first visible
 // button the link moves the focus to.
 export function setUpFocus(game, leave, controls) {
+  // Focusable only with the page's script, which makes them do something.
+  game.tabIndex = 0;
+  leave.hidden = false;
   leave.addEventListener("click", (event) => {
     event.preventDefault();
     const first = [...controls.querySelectorAll("button")].find((b) => b.offsetParent !== null);

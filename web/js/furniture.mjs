@@ -15,20 +15,22 @@ function setPressed(button, pressed) {
 }
 
 // The key pad is shown where the main pointer is a finger, hidden beside a mouse, until
-// the player asks otherwise with its button; showPad(shown) shows or hides it.
+// the player asks otherwise with its button; showPad(wanted, asked) lays the page out with
+// the pad or without it, and says whether it is shown (it gives way where it would leave
+// the game too little room, unless the player asked for it). Laid out again whenever the
+// window, the browser's bars or the page's buttons change.
 function setUpPadButton(button, showPad) {
   const touch = window.matchMedia("(pointer: coarse)");
   let chosen = null;
-  const apply = () => {
-    const shown = chosen ?? touch.matches;
-    setPressed(button, shown);
-    showPad(shown);
-  };
+  const apply = () => setPressed(button, showPad(chosen ?? touch.matches, chosen === true));
   touch.addEventListener("change", apply);
   button.addEventListener("click", () => {
     chosen = button.getAttribute("aria-pressed") !== "true";
     apply();
   });
+  window.addEventListener("resize", apply);
+  window.visualViewport?.addEventListener("resize", apply);
+  new MutationObserver(apply).observe(button.parentElement, { attributes: true, attributeFilter: ["hidden"], subtree: true });
   apply();
 }
 
@@ -73,6 +75,8 @@ function setUpFullscreenButton(button) {
 // The buttons by id: "pad-button", "sound-button", "fullscreen-button"; showPad(shown)
 // shows or hides the key pad, silence() stops what sounds.
 export function setUpFurniture(showPad, silence) {
+  // Hidden without the page's script, which makes them do something.
+  document.getElementById("bar").hidden = false;
   setUpPadButton(document.getElementById("pad-button"), showPad);
   setUpSoundButton(document.getElementById("sound-button"), silence);
   setUpFullscreenButton(document.getElementById("fullscreen-button"));

@@ -16,13 +16,12 @@ export const kSmallestCellHeight = 4;
 // device pixel. The grid is laid out in device pixels and scaled to CSS pixels as a whole,
 // so that every edge between two cells falls between device pixels at any pixel ratio.
 export function fitGrid(width, height) {
-  let cellHeight = Math.max(2, Math.floor(Math.min(height / kRows, width / (kColumns * kCellRatio))));
-  let cellWidth = Math.max(1, Math.round(cellHeight * kCellRatio));
-  // Rounded up, the width may not fit: a row less height, rather than a narrower cell.
-  while (cellWidth * kColumns > width && cellHeight > 2) {
-    cellHeight--;
-    cellWidth = Math.max(1, Math.round(cellHeight * kCellRatio));
-  }
+  // Each cell as wide as its height times the font's shape, rounded: the highest cells whose
+  // rounded width still fits, which may be a little narrower than the shape for their height.
+  const widthOf = (cellHeight) => Math.max(1, Math.round(cellHeight * kCellRatio));
+  let cellHeight = Math.max(2, Math.floor(height / kRows));
+  while (cellHeight > 2 && widthOf(cellHeight) * kColumns > width) cellHeight--;
+  const cellWidth = widthOf(cellHeight);
   return {
     cellWidth,
     cellHeight,

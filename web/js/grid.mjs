@@ -57,6 +57,16 @@ function shownRect() {
 
 let notice = null;
 let fitted = "";
+let keysInTheWay = false;
+
+// Where the key pad the player asked for leaves the grid too little room, the notice says
+// so, and how to make room, rather than blame the window.
+export function blameKeys(blamed) {
+  if (blamed === keysInTheWay) return;
+  keysInTheWay = blamed;
+  fitted = "";
+  if (screen !== null && notice !== null) fitToBox();
+}
 
 // Fits the grid into the part of its box (its parent, the stage) that the window shows,
 // as large as it can be in whole device pixels; where its cells would be too small to
@@ -88,11 +98,20 @@ export function fitToBox() {
   style.transform = `scale(${1 / ratio}) translate(${x}px, ${y}px)`;
   style.visibility = small ? "hidden" : "";
   notice.hidden = !small;
-  if (small) {
+  if (small && keysInTheWay) {
+    notice.textContent = "The keys take the room the game needs.\nPress Keys to hide them.";
+  } else if (small) {
     const need = smallestSpace(ratio);
     const width = Math.round((right - left) / ratio);
     const height = Math.round((bottom - top) / ratio);
     notice.textContent = `The window is too small.\nPickadoro needs at least ${need.width}x${need.height}.\nThis one is ${width}x${height}.`;
+  }
+  if (small) {
+    // All of it seen: smaller type where the box is too small for it.
+    for (let size = 12; size >= 6; --size) {
+      notice.style.fontSize = `${size}px`;
+      if (notice.scrollHeight <= notice.clientHeight && notice.scrollWidth <= notice.clientWidth) break;
+    }
   } else if (document.activeElement === document.body) {
     screen.focus({ preventScroll: true });
   }
@@ -122,8 +141,18 @@ export function keepFitted() {
   if (window.matchMedia) watchRatio();
 }
 
+let shownAt = -Infinity;
+
+// When the screen shown last became another: a present that changed more than two rows
+// (moving a highlight or the board's cursor changes two at most), in performance.now() time.
+export function screenShownAt() {
+  return shownAt;
+}
+
 // Shows count cells of three bytes each (code, colour, background) from heap[cells].
 export function present(heap, cells, count) {
+  let rowsChanged = 0;
+  let lastRow = -1;
   for (let i = 0; i < count; ++i) {
     const at = cells + 3 * i;
     const code = heap[at], fg = heap[at + 1], bg = heap[at + 2];
@@ -144,9 +173,15 @@ export function present(heap, cells, count) {
       changed = true;
     }
     if (!changed) continue;
+    const row = Math.floor(i / kColumns);
+    if (row !== lastRow) {
+      lastRow = row;
+      ++rowsChanged;
+    }
     if (fg & 16) blinkCell(i, glyphs[code], "f" + (fg & 15) + drawn);
     else if (before & 16) stopBlinking(i);
   }
+  if (rowsChanged > 2) shownAt = performance.now();
 }
 
 // Writes text across the grid's first row in the given colours, outside the program's

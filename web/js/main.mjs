@@ -14,9 +14,9 @@ import { addCounters, countersWanted } from "./counters.mjs";
 import { noteFailuresOf, programStarted, watchForFailures } from "./failure.mjs";
 import { isGameKey, setUpFocus } from "./focus.mjs";
 import { setUpFurniture, whenSoundOn } from "./furniture.mjs";
-import { buildGrid, keepFitted, present } from "./grid.mjs";
+import { blameKeys, buildGrid, keepFitted, present, screenShownAt } from "./grid.mjs";
 import { codesOfCharacters, keyBytes, keyName } from "./keys.mjs";
-import { buildPad, watchTaps } from "./pad.mjs";
+import { arrangePage, buildPad, onKeysInTheWay, watchTaps } from "./pad.mjs";
 import { keyWaiting, queueKey, readKey, sleep, waitForKey } from "./waits.mjs";
 import { keysToChoose, readScreen, startWords } from "./words.mjs";
 import { codePoints, keyTable } from "pickadoro:tables";
@@ -42,7 +42,7 @@ function start() {
     if (bytes !== null) queueKey(bytes);
   };
   buildPad(document.getElementById("moves"), document.getElementById("digits"), sendKey);
-  watchTaps(document.getElementById("stage"), screen, keysToChoose, sendKey);
+  watchTaps(document.getElementById("stage"), screen, keysToChoose, sendKey, screenShownAt);
   window.addEventListener("keydown", (event) => {
     if (!isGameKey(event)) return;
     const bytes = keyBytes(keyName(event), table, codes);
@@ -72,10 +72,8 @@ const page = {
 if (countersWanted(location.search)) addCounters(page);
 noteFailuresOf(page);
 
-setUpFurniture((shown) => {
-  document.body.classList.toggle("with-pad", shown);
-  for (const id of ["moves", "digits"]) document.getElementById(id).hidden = !shown;
-}, stopSound);
+setUpFurniture(arrangePage, stopSound);
+onKeysInTheWay(blameKeys);
 setUpFocus(document.getElementById("stage"), document.getElementById("leave"), document.getElementById("bar"));
 const module = { print() {}, printErr() {}, page };
 watchForFailures(module);

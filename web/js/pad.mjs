@@ -2,11 +2,12 @@
 // arrows, Enter, Esc, Y, N, Q and the digits, sent exactly as the keyboard sends them;
 // and taps on the grid's entries and numbers, as the keys that reach and choose them.
 import { kColumns, kRows } from "./geometry.mjs";
+import { arrangePad, kKey } from "./layout.mjs";
 
 // Each button: its name (what it is called, to the eye and to a screen reader), the key
 // it sends (a name of the program's key table, or the character a PC key types without
-// Shift, as keys.mjs gives them), its place in its group's grid, and a glyph shown
-// above the name, if any (of code page 437, which the page's font has).
+// Shift, as keys.mjs gives them), its name in the arrangements of layout.mjs, and a glyph
+// shown above the name, if any (of code page 437, which the page's font has).
 const kMoves = [
   ["Esc", "Esc", "esc"],
   ["Up", "Up", "up", "\u25b2"],
@@ -21,12 +22,16 @@ const kMoves = [
 // The digits as on the PC's keypad, 8 above 2: the lists move up on 8 and down on 2.
 const kDigits = ["7", "8", "9", "4", "5", "6", "1", "2", "3", "0"].map((d) => [d, d, "d" + d]);
 
+// The key pad's buttons and the page's own, by their names in the arrangements.
+const buttons = new Map();
+const kPageButtons = [["keys", "pad-button"], ["sound", "sound-button"], ["full", "fullscreen-button"]];
+
 function addButtons(group, keys, send) {
   for (const [name, key, area, glyph] of keys) {
     const button = document.createElement("button");
     button.type = "button";
     button.className = "key";
-    button.style.gridArea = area;
+    buttons.set(area, button);
     if (glyph) {
       const mark = document.createElement("span");
       mark.className = "glyph";
@@ -47,20 +52,114 @@ function addButtons(group, keys, send) {
 export function buildPad(moves, digits, send) {
   addButtons(moves, kMoves, send);
   addButtons(digits, kDigits, send);
+  if (asked !== null) arrangePage(...asked);
 }
 
+// The boxes the page's script has placed, to be given back to the style sheet.
+const placed = new Set();
+
+function place(element, box, left, top) {
+  Object.assign(element.style, {
+    left: `${left + box.x}px`,
+    top: `${top + box.y}px`,
+    width: `${box.width}px`,
+    height: `${box.height}px`,
+  });
+  placed.add(element);
+}
+
+function unplace() {
+  for (const element of placed) for (const property of ["left", "top", "width", "height"]) element.style.removeProperty(property);
+  placed.clear();
+}
+
+let asked = null; // the last arrangePage's arguments
+let keysInTheWay = () => {};
+
+// Called with true while the key pad is shown where it leaves the grid too little room.
+export function onKeysInTheWay(tell) {
+  keysInTheWay = tell;
+}
+
+// Lays the page out with the key pad (wanted), or without it. Where the pad would leave
+// the grid too small to read, it gives way unless the player asked for it (insist); then
+// the grid's box says that the keys take its room. Returns whether the pad is shown.
+export function arrangePage(wanted, insist) {
+  asked = [wanted, insist];
+  const body = document.body;
+  const view = window.visualViewport;
+  // A page the reader has pinched larger keeps its layout.
+  if (view && view.scale > 1.001) return body.classList.contains("with-pad");
+  const tiny = window.matchMedia("(max-width: 319px), (max-height: 199px)").matches;
+  let arrangement = null;
+  if (wanted && !tiny) {
+    const style = getComputedStyle(body);
+    const padding = (side) => parseFloat(style.getPropertyValue(`padding-${side}`)) || 0;
+    const [left, right, top, bottom] = ["left", "right", "top", "bottom"].map(padding);
+    const box = body.getBoundingClientRect();
+    const width = Math.min(box.width, view ? view.width : box.width) - left - right;
+    const height = Math.min(box.height, view ? view.height : box.height) - top - bottom;
+    const shown = new Set(kPageButtons.filter(([, id]) => !document.getElementById(id).hidden).map(([name]) => name));
+    const preferred = Math.min(72, Math.max(kKey, Math.min(0.14 * window.innerWidth, 0.09 * window.innerHeight)));
+    arrangement = arrangePad(width, height, window.devicePixelRatio || 1, shown, preferred);
+    if (arrangement !== null && !arrangement.legible && !insist) arrangement = null;
+    if (arrangement !== null) {
+      unplace();
+      body.style.setProperty("--key", `${arrangement.key}px`);
+      place(document.getElementById("stage"), arrangement.stage, left, top);
+      for (const [name, id] of kPageButtons) buttons.set(name, document.getElementById(id));
+      for (const [name, box] of arrangement.places) if (buttons.has(name)) place(buttons.get(name), box, left, top);
+      const hint = document.getElementById("hint");
+      hint.hidden = arrangement.hint === null;
+      if (arrangement.hint !== null) place(hint, arrangement.hint, left, top);
+    }
+  }
+  const shown = arrangement !== null;
+  if (!shown) {
+    unplace();
+    document.getElementById("hint").hidden = false;
+  }
+  body.classList.toggle("with-pad", shown);
+  body.classList.toggle("pad-beside", shown && arrangement.beside);
+  // Given way: the Keys button, not pressed, is what brings it back.
+  body.classList.toggle("pad-gave-way", wanted && !shown && !tiny);
+  for (const id of ["moves", "digits"]) document.getElementById(id).hidden = !shown;
+  // The hint only where all of it is seen.
+  const hint = document.getElementById("hint");
+  if (shown && !hint.hidden && hint.scrollHeight > hint.clientHeight + 1) hint.hidden = true;
+  keysInTheWay(shown && !arrangement.legible);
+  return shown;
+}
+
+// A tap on the grid that comes down this soon after the screen under it was shown, when
+// that screen came after the previous tap began, was aimed at the screen before: the
+// second tap of a double tap, or a tap the new screen appeared under. 350 ms is longer
+// than the gap between the taps of a double tap (300 ms at most, as browsers and phones
+// count them), and shorter than a player takes to see a new screen and tap on it.
+const kTapGuardMs = 350;
+
 // Taps on the grid as well: a tap (a finger or a pen, not the mouse, which only takes the
-// focus) on a cell sends the keys keysAt(row, col) gives for it.
-export function watchTaps(game, screen, keysAt, send) {
+// focus) on a cell sends the keys keysAt(row, col) gives for it, unless the screen it
+// lands on is newer than the tap (shownAt() tells when the screen was last shown).
+export function watchTaps(game, screen, keysAt, send, shownAt) {
   let down = null;
+  let lastBegan = null;
   game.addEventListener("pointerdown", (event) => {
-    down = event.pointerType === "mouse" ? null : { x: event.clientX, y: event.clientY, id: event.pointerId };
+    if (event.pointerType === "mouse") {
+      down = null;
+      return;
+    }
+    const at = performance.now();
+    down = { x: event.clientX, y: event.clientY, id: event.pointerId, at, previous: lastBegan };
+    lastBegan = at;
   });
   game.addEventListener("pointerup", (event) => {
     const tap = down;
     down = null;
     if (tap === null || event.pointerId !== tap.id) return;
     if (Math.hypot(event.clientX - tap.x, event.clientY - tap.y) > 10) return; // a swipe
+    const shown = shownAt();
+    if (tap.previous !== null && shown > tap.previous && tap.at - shown < kTapGuardMs) return;
     const box = screen.getBoundingClientRect();
     const col = Math.floor(((event.clientX - box.left) * kColumns) / box.width) + 1;
     const row = Math.floor(((event.clientY - box.top) * kRows) / box.height) + 1;

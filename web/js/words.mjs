@@ -51,13 +51,18 @@ function text(row, col, length) {
   return out;
 }
 
-// Text as it is said: no frame or block characters, one blank between words, and a
-// dollar sign written over a number's sign position next to its digits.
+// Text as it is said: no frame or block characters, no rules of dashes (the chart's), a
+// word spaced out letter by letter (the chart's title) as the word, one blank between
+// words, a dash between two parts as a pause, and a dollar sign written over a number's
+// sign position next to its digits.
 function plain(raw) {
   return raw
     .replace(/[\u2500-\u259f]/g, " ")
+    .replace(/-{2,}/g, " ")
+    .replace(/(^|\s)([A-Za-z](?: [A-Za-z])+)(?=\s|$)/g, (all, before, spaced) => before + spaced.replace(/ /g, ""))
     .replace(/\s+/g, " ")
     .replace(/\$ (?=[-\d])/g, "$")
+    .replace(/ - /g, ", ")
     .trim();
 }
 
@@ -102,6 +107,10 @@ const kNumbers = kBoard.numbers;
 const kDrawn = kBoard.drawn;
 let board = new Array(kNumbers + 1).fill("");
 let round = 0; // counts the draws begun, so that a replay's marks are said again
+let spotCount = 0; // the count last highlighted in the count list: how many are to be marked
+// The numbers marked in the round before, while they may come back in a replay (no list
+// shown since): said once, all together, when all are back.
+let replayed = new Set();
 
 // The question that ends a round, in its box at the top left.
 function roundOver() {
@@ -140,7 +149,10 @@ function boardPhrases(out, boardCursors) {
   if (drawn === kDrawn - 1 && hidden.length === 1 && roundOver()) {
     seen[hidden[0]] = seen[hidden[0]] === "marked" ? "hit" : "miss";
   }
-  if (drawn === 0 && board.some((s) => s === "hit" || s === "miss")) ++round;
+  if (drawn === 0 && board.some((s) => s === "hit" || s === "miss")) {
+    ++round;
+    replayed = new Set(board.flatMap((s, n) => (s === "marked" || s === "hit" ? [n] : [])));
+  }
   board = seen;
 
   const marked = [];
@@ -150,13 +162,24 @@ function boardPhrases(out, boardCursors) {
     const [row, col] = boardCell(n);
     if (seen[n] === "marked") {
       marked.push(n);
-      out.push(phrase(`marked ${round} ${n}`, `${n} marked`, kEvent, row, col, { passing: true }));
+      if (!replayed.has(n)) out.push(phrase(`marked ${round} ${n}`, `${n} marked`, kEvent, row, col, { passing: true }));
     } else if (seen[n] === "hit" || seen[n] === "miss") {
       (seen[n] === "hit" ? hits : misses).push(n);
       out.push(phrase(`drawn ${round} ${n}`, `${n}, ${seen[n]}`, kEvent, row, col, { passing: true }));
     }
   }
-  if (marked.length > 0) out.push(phrase("marks", `Marked: ${listing(marked)}`, kResult, 0, 0, { quiet: true }));
+  // While the player marks (before the draw, not in a replay): how many of how many.
+  if (drawn === 0 && replayed.size === 0 && marked.length > 0 && spotCount > 0) {
+    out.push(phrase(`marking ${round} ${marked.length}`, `${marked.length} of ${spotCount} marked`, kEvent, kRows + 1, 0, { passing: true }));
+  }
+  // A replay's marks, once all are back.
+  if (replayed.size > 0 && marked.length === replayed.size && marked.every((n) => replayed.has(n))) {
+    const words = `${marked.length} ${marked.length === 1 ? "number" : "numbers"} marked: ${listing(marked)}`;
+    out.push(phrase(`replayed ${round}`, words, kEvent, 0, 0, { passing: true }));
+  }
+  if (marked.length + hits.length > 0) {
+    out.push(phrase("marks", `Marked: ${listing([...marked, ...hits])}`, kResult, 0, 0, { quiet: true }));
+  }
   if (hits.length > 0) out.push(phrase("hits", `Drawn, hits: ${listing(hits)}`, kResult, 0, 1, { quiet: true }));
   if (misses.length > 0) out.push(phrase("misses", `Drawn, misses: ${listing(misses)}`, kResult, 0, 2, { quiet: true }));
   if (hits.length + misses.length === kDrawn) {
@@ -210,6 +233,9 @@ function listPhrases(out, run, listRows) {
     listRows.push({ row, from: run.start, to: run.end });
   }
   lists.push({ first, last, highlighted: run.row, from: run.start, to: run.end });
+  // A list shown: the marks to come are the player's, not a replay's.
+  replayed = new Set();
+  if (entries[0] === "1" && entries.every((entry, i) => entry === String(i + 1))) spotCount = Number(run.words);
   const k = run.row - first + 1;
   if (entries[0] === plain(texts.learnEntry)) out.push(phrase("menu", "Main menu", kWindow, first, 0));
   out.push(phrase(`bar ${run.words}`, `${run.words}, ${k} of ${entries.length}`, kWindow, run.row, run.from));
@@ -295,11 +321,15 @@ export function say(words) {
   while (said.childElementCount > kKept) said.firstElementChild.remove();
 }
 
+let told = false;
+
 function tell(phrases) {
   const keys = new Set(phrases.map((p) => p.key));
   const fresh = phrases.filter((p) => !p.quiet && !previous.has(p.key));
   previous = keys;
-  say(fresh.map((p) => sentence(p.words)).join(" "));
+  // The first screen is only the game's description, which is read with its focus.
+  if (told) say(fresh.map((p) => sentence(p.words)).join(" "));
+  told = true;
   const now = phrases.filter((p) => !p.passing).map((p) => sentence(p.words)).join("\n");
   if (now !== stateText) {
     stateText = now;
