@@ -7,7 +7,7 @@ import { createServer } from "node:http";
 import { readFileSync } from "node:fs";
 import { describe, test } from "node:test";
 
-import { devices, gridText, menuShows, pageUrl, programWaits, readGrid, waitForGrid } from "./browser.mjs";
+import { devices, expectGrid, gridText, menuShows, pageUrl, programWaits, readGrid } from "./browser.mjs";
 import { browserForTheseTests, required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
@@ -41,12 +41,6 @@ async function openAs(device, { init, media, javaScript = true } = {}) {
   if (init) await page.addInitScript(init);
   await page.goto(`${pageUrl(kPage)}?counters`);
   return page;
-}
-
-async function expectGrid(page, test, what, timeoutMs = 10000) {
-  const { grid, ok } = await waitForGrid(page, test, timeoutMs);
-  assert.ok(ok, what);
-  return grid;
 }
 
 // A tap with the finger on the key pad's button of that name.

@@ -1,4 +1,5 @@
 // Debian's Chromium driven by playwright-core: the page opened from disk, its grid read back.
+import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import path from "node:path";
@@ -95,4 +96,20 @@ export async function waitForGrid(page, test, timeoutMs = 10000) {
     grid = await readGrid(page);
   }
   return { grid, ok: true };
+}
+
+// Waits for the grid as waitForGrid does, and fails the test with the words given if it never comes.
+export async function expectGrid(page, test, what, timeoutMs = 10000) {
+  const { grid, ok } = await waitForGrid(page, test, timeoutMs);
+  assert.ok(ok, what);
+  return grid;
+}
+
+// Opens the page from disk in a new context of the device's options, and waits for the menu.
+export async function openAsDevice(browser, file, device) {
+  const context = await browser.newContext(device);
+  const page = await context.newPage();
+  await page.goto(pageUrl(file));
+  await expectGrid(page, menuShows, "no menu");
+  return page;
 }

@@ -4,20 +4,14 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
-import { devices, menuShows, pageUrl, waitForGrid } from "./browser.mjs";
+import { devices, openAsDevice } from "./browser.mjs";
 import { browserForTheseTests, required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
 
 const browser = await browserForTheseTests();
 
-async function openAs(device) {
-  const context = await browser.newContext(device);
-  const page = await context.newPage();
-  await page.goto(pageUrl(kPage));
-  assert.ok((await waitForGrid(page, menuShows)).ok, "no menu");
-  return page;
-}
+const openAs = (device) => openAsDevice(browser, kPage, device);
 
 // What is wrong with the fit: the layout viewport grown past the window, anything wider
 // than it, a cell outside the part the window shows, or a cell too small to read.

@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
-import { devices, gridText, menuShows, pageUrl, readGrid, waitForGrid } from "./browser.mjs";
+import { devices, expectGrid, gridText, menuShows, openAsDevice, readGrid } from "./browser.mjs";
 import { browserForTheseTests, required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
@@ -24,19 +24,7 @@ function held(name, { bars = false, size = null, ratio = null } = {}) {
   return device;
 }
 
-async function openAs(device) {
-  const context = await browser.newContext(device);
-  const page = await context.newPage();
-  await page.goto(pageUrl(kPage));
-  assert.ok((await waitForGrid(page, menuShows)).ok, "no menu");
-  return page;
-}
-
-async function expectGrid(page, test, what, timeoutMs = 10000) {
-  const { grid, ok } = await waitForGrid(page, test, timeoutMs);
-  assert.ok(ok, what);
-  return grid;
-}
+const openAs = (device) => openAsDevice(browser, kPage, device);
 
 async function tap(page, name) {
   const box = await page.getByRole("button", { name, exact: true }).boundingBox();
