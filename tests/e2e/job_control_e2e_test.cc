@@ -103,17 +103,31 @@ void QuitAndExpectDone(PtyTerminal& terminal, pid_t game, const Launcher& launch
   EXPECT_TRUE(terminal.cursor_visible());
 }
 
+// Types the launcher's command for the game at the shell's prompt and waits for the menu: the
+// game's process, or -1.
+pid_t StartGame(PtyTerminal& terminal, const Launcher& launcher) {
+  char command[512];
+  std::snprintf(command, sizeof command, launcher.command, PICKADORO_BINARY);
+  terminal.Send(std::string(command) + "\r");
+  if (!MenuShows(terminal, 1)) {
+    ADD_FAILURE() << "no menu\n" << terminal.Dump();
+    return -1;
+  }
+  return FindGame(terminal.pid());
+}
+
+bool StopWithCtrlZ(PtyTerminal& terminal, pid_t game) {
+  terminal.Send("\x1a");
+  return terminal.WaitFor([&] { return ReadProcess(game).state == 'T'; });
+}
+
 class JobControlTest : public ::testing::TestWithParam<Launcher> {};
 
 // The parent stops at once on Ctrl-Z, so the shell may take the terminal back before the game
 // has given it back; fg may come while it still does.
 TEST_P(JobControlTest, CtrlZAndFgBringTheGameBackEveryTimeAndCtrlZNeverFreezesIt) {
   PtyTerminal terminal(InteractiveShell());
-  char command[512];
-  std::snprintf(command, sizeof command, GetParam().command, PICKADORO_BINARY);
-  terminal.Send(std::string(command) + "\r");
-  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
-  const pid_t game = FindGame(terminal.pid());
+  const pid_t game = StartGame(terminal, GetParam());
   ASSERT_GT(game, 0);
 
   int highlighted = 1;
@@ -140,14 +154,9 @@ TEST_P(JobControlTest, CtrlZAndFgBringTheGameBackEveryTimeAndCtrlZNeverFreezesIt
 // Ctrl-C after fg ends the game as always: the interrupt is not left waiting in a stopped game.
 TEST_P(JobControlTest, CtrlCAfterFgEndsTheGame) {
   PtyTerminal terminal(InteractiveShell());
-  char command[512];
-  std::snprintf(command, sizeof command, GetParam().command, PICKADORO_BINARY);
-  terminal.Send(std::string(command) + "\r");
-  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
-  const pid_t game = FindGame(terminal.pid());
+  const pid_t game = StartGame(terminal, GetParam());
   ASSERT_GT(game, 0);
-  terminal.Send("\x1a");
-  ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 'T'; }));
+  ASSERT_TRUE(StopWithCtrlZ(terminal, game)) << terminal.Dump();
   terminal.Send("fg\r");
   ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
   terminal.Send("\x03");
@@ -160,14 +169,9 @@ TEST_P(JobControlTest, CtrlCAfterFgEndsTheGame) {
 // at fg, which sends a running job no continue.
 TEST_P(JobControlTest, BgLeavesTheTerminalToTheShellUntilFg) {
   PtyTerminal terminal(InteractiveShell());
-  char command[512];
-  std::snprintf(command, sizeof command, GetParam().command, PICKADORO_BINARY);
-  terminal.Send(std::string(command) + "\r");
-  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
-  const pid_t game = FindGame(terminal.pid());
+  const pid_t game = StartGame(terminal, GetParam());
   ASSERT_GT(game, 0);
-  terminal.Send("\x1a");
-  ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 'T'; }));
+  ASSERT_TRUE(StopWithCtrlZ(terminal, game)) << terminal.Dump();
   terminal.Send("bg\r");
   ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 'S'; }));
   // The shell still reads its commands, and the game does not draw over them.
