@@ -105,7 +105,9 @@ export function noteFailuresOf(page) {
 // The program's waits resume it from promises, so its failures reach the page as
 // rejections, besides the errors thrown and the runtime's own abort. Every call into the
 // program's WebAssembly goes through the exports the runtime keeps as module.asm: kept
-// here, each noting what leaves it.
+// here, each noting what leaves it. (That is the name Emscripten 3.1 gives them; a runtime
+// that names them otherwise must be watched where it keeps them, or no failure is seen:
+// the page test of a runtime error tells.)
 export function watchForFailures(module) {
   module.onAbort = fail;
   let exports;
