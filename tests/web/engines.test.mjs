@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 
-import { gridText, menuShows, waitForGrid } from "./browser.mjs";
+import { gridText, menuShows, readGrid } from "./browser.mjs";
 import { launchEngine } from "./engines.mjs";
 import { decodePng, joinsOnPage } from "./joins.mjs";
 import { required } from "./suite.mjs";
@@ -22,11 +22,25 @@ before(async () => {
 });
 after(() => engine?.close());
 
-// A page for one test, closed after it.
+// A page for one test, closed after it. A call it never answers fails with the grid last read.
 async function opened(options) {
   const page = await engine.open(kPage, options);
   page.done = () => page.close();
+  page.shown = () => (page.grid
+    ? `the grid last read:\n${page.grid.map((_, r) => gridText(page.grid, r + 1, 1, 80).trimEnd()).join("\n")}`
+    : "the test has read no grid yet");
   return page;
+}
+
+// Waits until the grid satisfies the test, and returns it; gives up after the time.
+async function waitForGrid(page, test, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    page.grid = await readGrid(page);
+    if (test(page.grid)) return { grid: page.grid, ok: true };
+    if (Date.now() > deadline) return { grid: page.grid, ok: false };
+    await sleep(20);
+  }
 }
 
 // The terminal's picture after the same keys, from the fake platform (names as
@@ -171,18 +185,15 @@ describe(`the page in ${kEngine}`, () => {
     try {
       assert.ok((await waitForGrid(page, menuShows)).ok, "no menu");
       // Each oscillator's start as the page asks for it, with the audio clock and the
-      // page's clock then; each key's moment; and when the context says it runs.
+      // page's clock then; each key's moment; and when the context says it runs. (Not the
+      // output's timestamp: in Firefox asking for it can stall the page, see audio.mjs.)
       await page.evaluate(() => {
         const log = { starts: [], keys: [], running: [] };
         window.__tones = log;
         const start = OscillatorNode.prototype.start;
         OscillatorNode.prototype.start = function (when = 0) {
           const context = this.context;
-          const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : {};
-          log.starts.push({
-            frequency: this.frequency.value, when, now: context.currentTime, at: performance.now(), state: context.state,
-            stamp: [stamp.contextTime, stamp.performanceTime],
-          });
+          log.starts.push({ frequency: this.frequency.value, when, now: context.currentTime, at: performance.now(), state: context.state });
           return start.call(this, when);
         };
         // The page resumes its context before each phrase, the first included.
