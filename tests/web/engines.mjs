@@ -26,7 +26,8 @@ import { launchWebKit } from "./webkit.mjs";
 const kLaunchers = { chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit };
 export const kEngines = Object.keys(kLaunchers);
 
-// Each a hundred times what the call takes on a busy machine.
+// Far beyond the longest each takes on a busy machine: under a second for a call, five to
+// open a tab in a browser started for it.
 const kOpenMs = 60000;
 const kCallMs = 20000;
 // A page that stopped answering is closed without waiting for long, and without a word

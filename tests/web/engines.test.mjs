@@ -297,21 +297,31 @@ describe(`the page in ${kEngine}`, () => {
     const page = await opened();
     try {
       await expectGrid(page, menuShows, "no menu");
+      const expected = (80 * 1233) / (25 * 2384);
+      // What is wrong with the grid's box in a window of that size: nothing once it is fitted.
+      const faults = (width, height, box) => {
+        const [w, h] = [box.right - box.left, box.bottom - box.top];
+        return [
+          !(box.left >= 0 && box.top >= 0 && box.right <= width + 0.01 && box.bottom <= height + 0.01) && "outside the window",
+          !(w > width * 0.9 || h > height * 0.8) && "does not fill the window",
+          !(Math.abs(w / h - expected) / expected < 0.06) && `shape ${w / h}, not ${expected}`,
+          [box.left, box.top].some((v) => Math.abs(v * box.ratio - Math.round(v * box.ratio)) >= 0.01) && "off the pixels",
+        ].filter(Boolean);
+      };
       for (const [width, height] of [[1280, 800], [700, 900], [1600, 500]]) {
         await page.resize(width, height);
-        await sleep(100);
-        const box = await page.evaluate(() => {
-          const rect = document.getElementById("screen").getBoundingClientRect();
-          return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom, ratio: window.devicePixelRatio };
-        });
-        const what = `${width}x${height}: ${JSON.stringify(box)}`;
-        assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width + 0.01 && box.bottom <= height + 0.01, what);
-        const [w, h] = [box.right - box.left, box.bottom - box.top];
-        assert.ok(w > width * 0.9 || h > height * 0.8, `${what}: does not fill the window`);
-        const ratio = w / h;
-        const expected = (80 * 1233) / (25 * 2384);
-        assert.ok(Math.abs(ratio - expected) / expected < 0.06, `${what}: shape ${ratio}, not ${expected}`);
-        for (const v of [box.left, box.top]) assert.ok(Math.abs(v * box.ratio - Math.round(v * box.ratio)) < 0.01, `${what}: off the pixels`);
+        // The page fits the grid when the browser tells it of the new size, which a busy
+        // browser does a while after it has taken the size.
+        const deadline = Date.now() + 3000;
+        let box;
+        do {
+          await sleep(100);
+          box = await page.evaluate(() => {
+            const rect = document.getElementById("screen").getBoundingClientRect();
+            return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom, ratio: window.devicePixelRatio };
+          });
+        } while (faults(width, height, box).length > 0 && Date.now() < deadline);
+        assert.deepEqual(faults(width, height, box), [], `${width}x${height}: ${JSON.stringify(box)}`);
       }
     } finally {
       await page.done();
