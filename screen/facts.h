@@ -71,6 +71,7 @@ inline constexpr Color kHighlight = Color::kLightMagenta;
 inline constexpr Color kNormal = Color::kLightCyan;
 inline constexpr Color kChartLine = Color::kWhite;  // the chart viewer's lines
 inline constexpr Color kClock = Color::kLightCyan;  // the clock line beside the Y/N prompts
+inline constexpr Color kEcho = Color::kLightRed;    // the keys typed in answer, as written back
 
 // A text a screen always writes at one place.
 struct PlacedText {
