@@ -1,7 +1,8 @@
 // What the screens mean, written once: where the board's numbers and frame stand, the colours
-// that tell a mark, a hit, a miss, the highlight and a window, and the fixed texts that mark a
-// screen. The screens are drawn with these; the browser page reads its screens back into words
-// and taps with the same facts, which web/page_tables.cc prints for it while the page is built.
+// that tell a mark, a hit, a miss, the highlight, a window and a typed answer, and the fixed
+// texts that mark a screen. The screens are drawn with these; the browser page reads its screens
+// back into words and taps with the same facts, which web/page_tables.cc prints for it while the
+// page is built.
 #pragma once
 
 #include <array>
