@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/screen_buffer.h"
 #include "pty_terminal.h"
 
 namespace pickadoro::measure {
@@ -25,8 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
 // An update is over when the program has sent nothing for this long.
 constexpr double kQuietSeconds = 0.05;
 

@@ -73,7 +73,7 @@ void SetUpReplay(Console& console, GameValues& values) {
     const int n = static_cast<int>(NumberValue(EntryAt(values.picks, i)));
     const CellPosition cell = BoardCell(n);
     console.MoveCursor(cell.row, cell.col);
-    console.SetColors(Color::kLightRed, Color::kLightGrey);
+    console.SetColors(kMarked, kBoardBackground);
     console.WriteNumber(n, LineEnd::kYes);
   }
 }

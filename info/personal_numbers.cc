@@ -35,7 +35,7 @@ int AskPickCount(Console& console) {
     console.WriteText("Enter how many numbers you wish to pick? (1 - 15) ");
 
     std::string count_text = WaitKey(console);
-    console.SetColors(Color::kLightRed, kKeep);
+    console.SetColors(kEcho, kKeep);
     console.WriteText(count_text);
     count_text += WaitKey(console);
     // Enter as the first key has already ended the line: this goes to the row below.

@@ -74,7 +74,8 @@ void DrawBoard(Console& console) {
     console.WriteText(std::string(3, kFullBlock), LineEnd::kYes);
   }
 
-  console.SetColors(Color::kBlack, Color::kLightGrey);
+  // The title on the board's own background: read as part of the board, not as a text.
+  console.SetColors(Color::kBlack, kBoardBackground);
   console.MoveCursor(13, 23);
   console.WriteText(kTitle, LineEnd::kYes);
 }

@@ -1,7 +1,8 @@
 // What the screens mean, written once: where the board's numbers and frame stand, the colours
-// that tell a mark, a hit, a miss, the highlight and a window, and the fixed texts that mark a
-// screen. The screens are drawn with these; the browser page reads its screens back into words
-// and taps with the same facts, which web/page_tables.cc prints for it while the page is built.
+// that tell a mark, a hit, a miss, the highlight, a window and a typed answer, and the fixed
+// texts that mark a screen. The screens are drawn with these; the browser page reads its screens
+// back into words and taps with the same facts, which web/page_tables.cc prints for it while the
+// page is built.
 #pragma once
 
 #include <array>
@@ -71,6 +72,7 @@ inline constexpr Color kHighlight = Color::kLightMagenta;
 inline constexpr Color kNormal = Color::kLightCyan;
 inline constexpr Color kChartLine = Color::kWhite;  // the chart viewer's lines
 inline constexpr Color kClock = Color::kLightCyan;  // the clock line beside the Y/N prompts
+inline constexpr Color kEcho = Color::kLightRed;    // the keys typed in answer, as written back
 
 // A text a screen always writes at one place.
 struct PlacedText {

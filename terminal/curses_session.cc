@@ -298,10 +298,13 @@ CursesSession::CursesSession() {
 
 CursesSession::~CursesSession() {
   // Forgotten only once the terminal is given back: a signal that ends the program meanwhile
-  // still restores it.
-  pending_ += TakeWritten();
-  endwin();
-  GiveBack(TakeWritten());
+  // still restores it. A session that has left (stopped, or continued in the background) gave
+  // the terminal back then: the shell has it now, and nothing more of ours goes to it.
+  if (!left_) {
+    pending_ += TakeWritten();
+    endwin();
+    GiveBack(TakeWritten());
+  }
   ForgetTerminalRestore();
   delscreen(screen_);
   std::fclose(curses_out_);
@@ -391,7 +394,8 @@ void CursesSession::GiveBack(const std::string& farewell) {
   }
   if (OutputBusy()) {
     // The terminal has stopped taking output: the screen it was to show goes, and the
-    // farewell waits in its place for the terminal to take output again.
+    // farewell is written in its place, the terminal's output resumed first where it was
+    // stopped; a terminal that is just not read takes it when it reads again.
     WriteOverStalledOutput(STDOUT_FILENO, farewell.data(), farewell.size());
   }
   pending_.clear();
@@ -407,6 +411,8 @@ void CursesSession::Leave() {
   endwin();
   GiveBack(TakeWritten());
   left_ = true;
+  // The shell has the terminal until it is taken back: a crash meanwhile must not restore it.
+  ForgetTerminalRestore();
 }
 
 void CursesSession::Update() {
@@ -418,6 +424,7 @@ void CursesSession::Update() {
   // Taken back: the modes, and the keypad's application mode in the same output as the screen
   // (curses asks for it again only where it reads keys itself, which it never does here).
   ForegroundCalls from_anywhere;
+  RearmTerminalRestore();
   if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
   left_ = false;
   keypad(stdscr, TRUE);

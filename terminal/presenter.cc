@@ -75,9 +75,11 @@ void Presenter::DrawNotice() {
   werase(stdscr);
   // The terminal's own size, of which curses may have only a part.
   const TerminalSize shown = session_ != nullptr ? session_->size() : TerminalSize{LINES, COLS};
+  char needs[64];
+  std::snprintf(needs, sizeof needs, "Pickadoro needs at least %dx%d.", kColumns, kRows);
   char size[64];
   std::snprintf(size, sizeof size, "This one is %dx%d.", shown.columns, shown.lines);
-  const char* lines[] = {"The terminal is too small.", "Pickadoro needs at least 80x25.", size};
+  const char* lines[] = {"The terminal is too small.", needs, size};
   int first = LINES / 2 - 1;
   for (int i = 0; i < 3; ++i) {
     int length = static_cast<int>(std::strlen(lines[i]));

@@ -165,6 +165,12 @@ void PrepareTerminalRestore(int fd, std::string_view escapes, int modes_fd, cons
 
 void ForgetTerminalRestore() { g_restore_armed = 0; }
 
+void RearmTerminalRestore() {
+  if (g_restore_length == 0) return;  // none was prepared
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_restore_armed = 1;
+}
+
 void NoteOutputCut(bool cut) { g_output_cut = cut ? 1 : 0; }
 
 ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size) {

@@ -18,6 +18,8 @@ namespace pickadoro {
 // stopped taking output: what its queue still holds of the program's screen is dropped for it.
 void PrepareTerminalRestore(int fd, std::string_view escapes, int modes_fd, const termios& modes);
 void ForgetTerminalRestore();
+// Arms again the restore prepared last, after ForgetTerminalRestore(): the terminal taken back.
+void RearmTerminalRestore();
 // Whether the terminal stands inside a piece of the program's output that was cut short, so
 // that a restore must first end the escape sequence it may be in.
 void NoteOutputCut(bool cut);

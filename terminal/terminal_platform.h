@@ -94,7 +94,7 @@ class TerminalPlatform : public Platform {
   QuietStderr quiet_;
   Presenter presenter_;
   std::vector<std::string> folders_;
-  // After the session, which has taught curses the terminal's keys.
+  // After the session, whose terminal entry names the keys the decoder's table is built from.
   KeyDecoder keys_;
 };
 

@@ -102,6 +102,7 @@ void PrintColours() {
       {"normal", Number(kNormal)},
       {"chartLine", Number(kChartLine)},
       {"clock", Number(kClock)},
+      {"echo", Number(kEcho)},
   };
   std::printf("  \"colours\": {");
   const char* comma = "";

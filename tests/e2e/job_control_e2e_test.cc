@@ -185,6 +185,42 @@ TEST_P(JobControlTest, BgLeavesTheTerminalToTheShellUntilFg) {
   QuitAndExpectDone(terminal, game, GetParam());
 }
 
+// Ended while stopped or continued in the background, the game has already given the terminal
+// back: the shell has it, and the game writes no restore over the shell's screen and sets no
+// modes under its line editor.
+TEST_P(JobControlTest, EndedWhileTheShellHasTheTerminalLeavesItToTheShell) {
+  for (const char* before_kill : {"", "bg\r"}) {
+    SCOPED_TRACE(*before_kill == '\0' ? "stopped" : "in the background");
+    PtyTerminal terminal(InteractiveShell());
+    const pid_t game = StartGame(terminal, GetParam());
+    ASSERT_GT(game, 0);
+    ASSERT_TRUE(StopWithCtrlZ(terminal, game)) << terminal.Dump();
+    ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.alternate_screen(); }));
+    terminal.Send(before_kill);
+    if (*before_kill != '\0') {
+      ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 'S'; }));
+    }
+    const std::size_t given_back = terminal.output().size();
+    terminal.Send("kill %1\r");
+    ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 0; }));
+    // The shell's next line, typed once the shell is reading again, shows once as typed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    terminal.Send("echo marker-$((6*7))\r");
+    ASSERT_TRUE(ShowsLine(terminal, "marker-42")) << terminal.Dump();
+    EXPECT_EQ(terminal.output().find("\x1b[?1049l", given_back), std::string::npos)
+        << "a restore written after the terminal was given back";
+    EXPECT_TRUE(terminal.WaitFor([&] {
+      for (int row = 1; row <= 25; ++row) {
+        std::string line = terminal.Row(row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line == "$ echo marker-$((6*7))") return true;
+      }
+      return false;
+    })) << "the line not shown once as typed\n"
+        << terminal.Dump();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Launchers, JobControlTest,
                          ::testing::Values(Launcher{"ShC", "sh -c '%s; echo done'", ""},
                                            Launcher{"Timeout", "timeout 60 %s", "echo done\r"}),

@@ -16,10 +16,12 @@ const kPage = required("PICKADORO_PAGE");
 const kScreenDump = required("PICKADORO_SCREEN_DUMP");
 const kShell = required("PICKADORO_PAGE_SHELL");
 
-// The cells' bytes of the screen the fake platform shows after the keys, and its text by rows.
-function drawn(keys) {
-  const cells = JSON.parse(execFileSync(kScreenDump, ["--cells", ...keys]).toString());
-  const grid = JSON.parse(execFileSync(kScreenDump, keys).toString());
+// The cells' bytes of the screen the fake platform shows after the keys, and its text by rows;
+// with a time, the screen it shows last before that virtual second.
+function drawn(keys, until = null) {
+  const time = until === null ? [] : ["--until", String(until)];
+  const cells = JSON.parse(execFileSync(kScreenDump, [...time, "--cells", ...keys]).toString());
+  const grid = JSON.parse(execFileSync(kScreenDump, [...time, ...keys]).toString());
   const rows = grid.map((row) => row.map((cell) => String.fromCodePoint(cell[0])).join(""));
   return { cells, rows };
 }
@@ -29,17 +31,18 @@ const kToTheBoard = ["Down", "Enter", "F", "Down", "Down", "Enter", "Down", "Dow
 
 const browser = await browserForTheseTests();
 
-// The page, at its menu, handed the screen: what it then says, and its state in words, by lines.
-async function read(cells) {
+// The page, at its menu, handed the screens one after the other: what it then says, and its
+// state in words after the last, by lines.
+async function read(...screens) {
   const page = await open(browser, kPage);
   await waitForGrid(page, menuShows);
-  const words = await page.evaluate((bytes) => {
+  const words = await page.evaluate((all) => {
     const said = document.getElementById("said");
     const before = said.childElementCount;
-    Module.page.present(Uint8Array.from(bytes), 0, bytes.length / 3);
+    for (const bytes of all) Module.page.present(Uint8Array.from(bytes), 0, bytes.length / 3);
     const lines = (element) => [...element.children].map((line) => line.textContent);
     return { said: lines(said).slice(before).join(" "), state: lines(document.getElementById("state")) };
-  }, cells);
+  }, screens);
   await page.context().close();
   return words;
 }
@@ -86,6 +89,23 @@ describe("the page reads the program's screens", () => {
     assert.ok(!said.includes(clock), `${clock} said: ${said}`);
   });
 
+  test("a replay: the same marks back on a fresh board after \"Same Bet?\"", async () => {
+    // At the normal pace the draw takes some 20 seconds; the answers come well after it.
+    const marks = [];
+    for (let i = 0; i < 5; ++i) marks.push("Enter", "Right");
+    const round = [...kToTheBoard.filter((key) => key !== "F"), ...marks];
+    const marking = drawn(round.slice(0, -2));
+    const sameBet = drawn([...round, "@100", "y"]);
+    assert.equal(sameBet.rows[1].slice(2, 13), " Same Bet? ");
+    // Before the replay's draw lights its first number.
+    const replay = drawn([...round, "@100", "y", "y"], 100.5);
+    const { said, state } = await read(marking.cells, sameBet.cells, replay.cells);
+    const all = state.join("\n");
+    assert.ok(said.includes("5 numbers marked: 1, 2, 3, 4, 5."), said);
+    assert.ok(state.includes("Marked: 1, 2, 3, 4, 5."), all);
+    assert.ok(!all.includes("Drawn"), all);
+  });
+
   test("the chart viewer: each of its lines on its own, in words", async () => {
     const { cells, rows } = drawn(["Enter", "x"]);
     const { state } = await read(cells);
@@ -101,6 +121,15 @@ describe("the page reads the program's screens", () => {
       assert.ok(state.some((s) => letters(s) === letters(line)), `"${line}" not alone in:\n${state.join("\n")}`);
     }
     for (const words of state) assert.doesNotMatch(words, /--|\b[A-Z] [A-Z] [A-Z]\b/, "a line said as it is drawn");
+  });
+
+  test("the count typed for the personal numbers is said as typed, not as a number drawn", async () => {
+    const { rows, cells } = drawn(["Up", "Up", "Enter", "1"]);
+    assert.equal(rows[11].slice(62, 63), "1");
+    const { said, state } = await read(cells);
+    assert.ok(state.includes("1."), state.join("\n"));
+    assert.ok(!state.some((line) => line.startsWith("Your numbers")), state.join("\n"));
+    assert.match(said, /\b1\.$/);
   });
 
   test("the personal numbers, said once GOOD LUCK!! shows", async () => {

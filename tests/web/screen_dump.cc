@@ -1,11 +1,16 @@
 // The screen the fake platform holds after the main menu has taken a script of keys,
 // printed as JSON for the browser tests to compare the page's grid with.
 //
-//   web_screen_dump [KEY...]          keys: Up Down Left Right Enter Esc, or the key itself
+//   web_screen_dump [KEY...]          keys: Up Down Left Right Enter Esc, or the key itself;
+//                                     @SECONDS presses the keys after it at that virtual time
 //   web_screen_dump --cells [KEY...]  that screen as the page is handed it: code, colour and
 //                                     background of each cell, row by row
+//   web_screen_dump --until SECONDS [--cells] [KEY...]
+//                                     the screen shown last before that virtual time, while
+//                                     the program still runs
 //   web_screen_dump --board           where each number of the board stands
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -73,12 +78,26 @@ int main(int argc, char** argv) {
     PrintBoard();
     return 0;
   }
-  const bool cells = argc > 1 && std::strcmp(argv[1], "--cells") == 0;
   pickadoro::testing::FakePlatform platform;
-  for (int i = cells ? 2 : 1; i < argc; ++i) platform.PressKey(KeyText(argv[i]));
+  int i = 1;
+  if (i + 1 < argc && std::strcmp(argv[i], "--until") == 0) {
+    platform.set_budget(std::strtod(argv[i + 1], nullptr));
+    i += 2;
+  }
+  const bool cells = i < argc && std::strcmp(argv[i], "--cells") == 0;
+  if (cells) ++i;
+  double at = -1;  // none: the key gap after the key before
+  for (; i < argc; ++i) {
+    if (argv[i][0] == '@' && argv[i][1] != '\0') {
+      at = std::strtod(argv[i] + 1, nullptr);
+      continue;
+    }
+    platform.PressKey(KeyText(argv[i]), at);
+  }
   platform.PutFile("wc.dat", pickadoro::testing::ReadAll(PICKADORO_DATA_FOLDER "/wc.dat"));
-  // Ends when the script has run out and the program waits for the next key (or
-  // at its own end): the screen it showed last is the page's to match.
+  // Ends when the script has run out and the program waits for the next key, at the time
+  // given (the virtual time's budget) or at its own end: the screen it showed last is the
+  // page's to match.
   pickadoro::RunProgram(platform);
   if (cells) {
     PrintCells(platform.last_presented());

@@ -24,6 +24,7 @@ const kHit = colours.hit;
 const kMissed = colours.miss;
 const kChartLine = colours.chartLine; // the lines of the chart viewer
 const kClock = colours.clock; // the date and time beside "Play Again?": refreshed, never announced
+const kEcho = colours.echo; // the keys typed in answer to a question, written back as they come
 
 let said = null;
 let state = null;
@@ -275,8 +276,8 @@ function describe() {
       out.push(phrase(`line ${seen} ${run.words}`, run.words, kWindow, run.row, run.from));
       continue;
     }
-    if (inWindow && /^[\d ]+$/.test(run.words)) {
-      // The personal numbers, each said as it comes.
+    if (inWindow && run.colour !== kEcho && /^[\d ]+$/.test(run.words)) {
+      // The personal numbers, each said as it comes; the count typed for them is a text.
       for (const n of run.words.split(" ")) {
         numbers.push(n);
         out.push(phrase(`number ${numbers.length} ${n}`, n, kEvent, run.row, run.from, { passing: true }));
