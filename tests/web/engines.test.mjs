@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 
-import { gridText, menuShows, waitForGrid } from "./browser.mjs";
+import { gridText, menuShows, readGrid } from "./browser.mjs";
 import { launchEngine } from "./engines.mjs";
 import { decodePng, joinsOnPage } from "./joins.mjs";
 import { required } from "./suite.mjs";
@@ -22,11 +22,25 @@ before(async () => {
 });
 after(() => engine?.close());
 
-// A page for one test, closed after it.
+// A page for one test, closed after it. A call it never answers fails with the grid last read.
 async function opened(options) {
   const page = await engine.open(kPage, options);
   page.done = () => page.close();
+  page.shown = () => (page.grid
+    ? `the grid last read:\n${page.grid.map((_, r) => gridText(page.grid, r + 1, 1, 80).trimEnd()).join("\n")}`
+    : "the test has read no grid yet");
   return page;
+}
+
+// Waits until the grid satisfies the test, and returns it; gives up after the time.
+async function waitForGrid(page, test, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    page.grid = await readGrid(page);
+    if (test(page.grid)) return { grid: page.grid, ok: true };
+    if (Date.now() > deadline) return { grid: page.grid, ok: false };
+    await sleep(20);
+  }
 }
 
 // The terminal's picture after the same keys, from the fake platform (names as
@@ -171,18 +185,15 @@ describe(`the page in ${kEngine}`, () => {
     try {
       assert.ok((await waitForGrid(page, menuShows)).ok, "no menu");
       // Each oscillator's start as the page asks for it, with the audio clock and the
-      // page's clock then; each key's moment; and when the context says it runs.
+      // page's clock then; each key's moment; and when the context says it runs. (Not the
+      // output's timestamp: in Firefox asking for it can stall the page, see audio.mjs.)
       await page.evaluate(() => {
         const log = { starts: [], keys: [], running: [] };
         window.__tones = log;
         const start = OscillatorNode.prototype.start;
         OscillatorNode.prototype.start = function (when = 0) {
           const context = this.context;
-          const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : {};
-          log.starts.push({
-            frequency: this.frequency.value, when, now: context.currentTime, at: performance.now(), state: context.state,
-            stamp: [stamp.contextTime, stamp.performanceTime],
-          });
+          log.starts.push({ frequency: this.frequency.value, when, now: context.currentTime, at: performance.now(), state: context.state });
           return start.call(this, when);
         };
         // The page resumes its context before each phrase, the first included.
@@ -286,21 +297,31 @@ describe(`the page in ${kEngine}`, () => {
     const page = await opened();
     try {
       await expectGrid(page, menuShows, "no menu");
+      const expected = (80 * 1233) / (25 * 2384);
+      // What is wrong with the grid's box in a window of that size: nothing once it is fitted.
+      const faults = (width, height, box) => {
+        const [w, h] = [box.right - box.left, box.bottom - box.top];
+        return [
+          !(box.left >= 0 && box.top >= 0 && box.right <= width + 0.01 && box.bottom <= height + 0.01) && "outside the window",
+          !(w > width * 0.9 || h > height * 0.8) && "does not fill the window",
+          !(Math.abs(w / h - expected) / expected < 0.06) && `shape ${w / h}, not ${expected}`,
+          [box.left, box.top].some((v) => Math.abs(v * box.ratio - Math.round(v * box.ratio)) >= 0.01) && "off the pixels",
+        ].filter(Boolean);
+      };
       for (const [width, height] of [[1280, 800], [700, 900], [1600, 500]]) {
         await page.resize(width, height);
-        await sleep(100);
-        const box = await page.evaluate(() => {
-          const rect = document.getElementById("screen").getBoundingClientRect();
-          return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom, ratio: window.devicePixelRatio };
-        });
-        const what = `${width}x${height}: ${JSON.stringify(box)}`;
-        assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width + 0.01 && box.bottom <= height + 0.01, what);
-        const [w, h] = [box.right - box.left, box.bottom - box.top];
-        assert.ok(w > width * 0.9 || h > height * 0.8, `${what}: does not fill the window`);
-        const ratio = w / h;
-        const expected = (80 * 1233) / (25 * 2384);
-        assert.ok(Math.abs(ratio - expected) / expected < 0.06, `${what}: shape ${ratio}, not ${expected}`);
-        for (const v of [box.left, box.top]) assert.ok(Math.abs(v * box.ratio - Math.round(v * box.ratio)) < 0.01, `${what}: off the pixels`);
+        // The page fits the grid when the browser tells it of the new size, which a busy
+        // browser does a while after it has taken the size.
+        const deadline = Date.now() + 3000;
+        let box;
+        do {
+          await sleep(100);
+          box = await page.evaluate(() => {
+            const rect = document.getElementById("screen").getBoundingClientRect();
+            return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom, ratio: window.devicePixelRatio };
+          });
+        } while (faults(width, height, box).length > 0 && Date.now() < deadline);
+        assert.deepEqual(faults(width, height, box), [], `${width}x${height}: ${JSON.stringify(box)}`);
       }
     } finally {
       await page.done();

@@ -20,9 +20,6 @@ const kAheadSeconds = 0.005;
 // A tone waiting for the context to run is forgotten once it has been over this long
 // (an output that never runs, as some headless set-ups have, hoards nothing).
 const kLongestWaitSeconds = 10;
-// A timestamp of the output this far from the context's own clock is stale (as the
-// first one after a resume can be).
-const kStaleStampSeconds = 0.2;
 
 let audio = null;
 let sounding = [];  // the oscillators started and not yet ended
@@ -148,17 +145,11 @@ function quiet() {
   }
 }
 
-// The audio clock less the program's clock (performance.now), in seconds.
+// The audio clock less the program's clock (performance.now), in seconds, as the two read
+// now. Not from the output's timestamp (getOutputTimestamp): in Firefox that call waits on
+// the audio device, and made while the output starts it can hold the page still for minutes.
 function clockOffset() {
-  const plain = audio.currentTime - performance.now() / 1000;
-  if (audio.getOutputTimestamp) {
-    const stamp = audio.getOutputTimestamp();
-    if (stamp.performanceTime > 0) {
-      const stamped = stamp.contextTime - stamp.performanceTime / 1000;
-      if (Math.abs(stamped - plain) < kStaleStampSeconds) return stamped;
-    }
-  }
-  return plain;
+  return audio.currentTime - performance.now() / 1000;
 }
 
 // Seconds on the program's clock to seconds on the audio clock: by one reading of the two
