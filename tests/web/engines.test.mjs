@@ -185,8 +185,10 @@ describe(`the page in ${kEngine}`, () => {
     try {
       assert.ok((await waitForGrid(page, menuShows)).ok, "no menu");
       // Each oscillator's start as the page asks for it, with the audio clock and the
-      // page's clock then; each key's moment; and when the context says it runs. (Not the
-      // output's timestamp: in Firefox asking for it can stall the page, see audio.mjs.)
+      // page's clock then; each key's moment; and when the context says it runs, or a resume
+      // is done (Firefox may finish a suspend, and then the resume after it, long after the
+      // key, without a change of state to tell). (Not the output's timestamp: in Firefox
+      // asking for it can stall the page, see audio.mjs.)
       await page.evaluate(() => {
         const log = { starts: [], keys: [], running: [] };
         window.__tones = log;
@@ -205,7 +207,9 @@ describe(`the page in ${kEngine}`, () => {
               if (this.state === "running") log.running.push(performance.now());
             });
           }
-          return resume.call(this);
+          const resumed = resume.call(this);
+          resumed.then(() => log.running.push(performance.now()), () => {});
+          return resumed;
         };
         window.addEventListener("keydown", () => log.keys.push(performance.now()), true);
       });
@@ -230,7 +234,8 @@ describe(`the page in ${kEngine}`, () => {
         const apart = sounds[1] - sounds[0];
         assert.ok(Math.abs(apart - 100) <= 15, `${what}: the notes ${apart.toFixed(1)} ms apart, not 100${seen}`);
         // From the key, or from the moment the context runs again if that comes later.
-        const resumed = log.running.filter((t) => t >= key).at(0) ?? key;
+        const since = log.running.filter((t) => t >= key);
+        const resumed = since.length > 0 ? Math.min(...since) : key;
         const late = sounds[0] - Math.max(key, Math.min(resumed, sounds[0]));
         assert.ok(late <= 60 && late >= -5, `${what}: the first note ${late.toFixed(1)} ms after the key or the resume${seen}`);
         return sounds[1] + 87.5;
