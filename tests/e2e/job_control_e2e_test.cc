@@ -25,14 +25,7 @@ struct ProcessInfo {
 
 ProcessInfo ReadProcess(pid_t pid) {
   ProcessInfo info;
-  std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return info;
-  char buffer[512];
-  ssize_t n = read(fd, buffer, sizeof buffer - 1);
-  close(fd);
-  if (n <= 0) return info;
-  std::string stat(buffer, static_cast<std::size_t>(n));
+  const std::string stat = ReadProcessStat(pid);
   std::size_t open_paren = stat.find('(');
   std::size_t close_paren = stat.rfind(')');
   if (open_paren == std::string::npos || close_paren == std::string::npos) return info;

@@ -307,6 +307,16 @@ void FlowControl(int master, int action) {
 
 }  // namespace
 
+std::string ReadProcessStat(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char buffer[1024];
+  ssize_t n = read(fd, buffer, sizeof buffer);
+  close(fd);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
 void PtyTerminal::StopOutput() { FlowControl(master_, TCOOFF); }
 
 void PtyTerminal::StartOutput() { FlowControl(master_, TCOON); }
@@ -314,14 +324,7 @@ void PtyTerminal::StartOutput() { FlowControl(master_, TCOON); }
 std::chrono::milliseconds PtyTerminal::CpuTime() const {
   // utime and stime are fields 14 and 15 of /proc/PID/stat, counted from the state (field 3)
   // after the parenthesised command name.
-  std::string path = "/proc/" + std::to_string(program_) + "/stat";
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  char buffer[1024];
-  ssize_t n = read(fd, buffer, sizeof buffer - 1);
-  close(fd);
-  if (n <= 0) return {};
-  std::string stat(buffer, static_cast<size_t>(n));
+  const std::string stat = ReadProcessStat(program_);
   std::size_t at = stat.rfind(')');
   long ticks = 0;
   for (int field = 3; field <= 15 && at != std::string::npos; ++field) {
@@ -334,14 +337,7 @@ std::chrono::milliseconds PtyTerminal::CpuTime() const {
 
 bool PtyTerminal::Stopped() const {
   // The state is the field after the parenthesised command name in /proc/PID/stat.
-  std::string path = "/proc/" + std::to_string(program_) + "/stat";
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[512];
-  ssize_t n = read(fd, buffer, sizeof buffer - 1);
-  close(fd);
-  if (n <= 0) return false;
-  std::string stat(buffer, static_cast<size_t>(n));
+  const std::string stat = ReadProcessStat(program_);
   std::size_t end = stat.rfind(')');
   return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
 }

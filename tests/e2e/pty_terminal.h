@@ -57,6 +57,10 @@ struct ShownCell {
   bool underline = false;
 };
 
+// The text of /proc/PID/stat: the process id, its command name in parentheses, then its state
+// and the other fields; empty when the process is gone.
+std::string ReadProcessStat(pid_t pid);
+
 class PtyTerminal {
  public:
   explicit PtyTerminal(const LaunchOptions& options);
