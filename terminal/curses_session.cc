@@ -16,8 +16,10 @@
 #undef columns
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -179,21 +181,186 @@ void TellCursesTheSize(TerminalSize size) {
   setenv("COLUMNS", std::to_string(size.columns).c_str(), 1);
 }
 
-// The modes curses sets up on a terminal it writes to: no echo, Enter as a carriage return,
-// line feeds without a carriage return; and no flow control, so that Ctrl-S and Ctrl-Q are
-// keys: a Ctrl-S would freeze the screen.
+// The program's modes, made from the shell's: cbreak as curses sets it (keys as they come, so
+// that Ctrl-C and Ctrl-Z stay signals); no echo, Enter as a carriage return, line feeds without a
+// carriage return, as curses sets up a terminal it writes to; and no flow control, so that Ctrl-S
+// and Ctrl-Q are keys: a Ctrl-S would freeze the screen.
 termios ProgramModes(termios modes) {
-  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
   modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
   modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
   return modes;
 }
 
+// Whether two sets of modes are the same for the terminal: its flags and control characters.
+// Flow control is left out: it is turned on and off to resume a stopped output (ResumeOutput,
+// or from outside, a console's Scroll Lock), which makes the terminal nobody else's.
+bool SameModes(const termios& a, const termios& b) {
+  constexpr auto kFlowControl = static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  return (a.c_iflag & ~kFlowControl) == (b.c_iflag & ~kFlowControl) && a.c_oflag == b.c_oflag &&
+         a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Sets the shell's modes where the terminal is still in the program's. Modes that someone set
+// since are theirs to keep: another game on the same terminal that ended first and gave back the
+// shell's (this one took its modes for the shell's), or a shell that took the terminal before
+// the program gave it back. Safe in a signal handler.
+void GiveModesBack(const termios& shell, const termios& program) {
+  termios now{};
+  if (tcgetattr(STDIN_FILENO, &now) == 0 && SameModes(now, program)) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &shell);
+  }
+}
+
+// Ends an escape sequence that was cut short, so what follows is read from its start.
+constexpr char kCancel = '\x18';
+
+// The session's restore as plain data, for a signal handler: written by the session's thread
+// only, the flag set last.
+struct CrashRestore {
+  char farewell[1024];
+  std::size_t farewell_length = 0;
+  int fd = -1;
+  termios shell_modes{};
+  termios program_modes{};
+  bool have_modes = false;
+  volatile std::sig_atomic_t armed = 0;  // a session holds the terminal
+  volatile std::sig_atomic_t cut = 0;    // the terminal stands inside a cut escape sequence
+};
+CrashRestore g_crash;
+
+// Sets the flag read by the terminal's reads and writes only for the call: the flag belongs to
+// the terminal's open file, which the shell shares.
+template <typename Call>
+ssize_t WithoutWaiting(int fd, Call call) {
+  const int flags = fcntl(fd, F_GETFL);
+  const bool blocking = flags != -1 && (flags & O_NONBLOCK) == 0;
+  if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  ssize_t done = 0;
+  do {
+    done = call();
+  } while (done < 0 && errno == EINTR);
+  const int error = errno;
+  if (blocking) fcntl(fd, F_SETFL, flags);
+  errno = error;
+  return done;
+}
+
 }  // namespace
 
+ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size) {
+  return WithoutWaiting(fd, [&] { return write(fd, data, size); });
+}
+
+ssize_t ReadWithoutWaiting(int fd, char* data, std::size_t size) {
+  return WithoutWaiting(fd, [&] { return read(fd, data, size); });
+}
+
+bool WriteOverStalledOutput(int fd, const char* text, std::size_t size) {
+  tcflush(fd, TCOFLUSH);
+  ssize_t written = WriteWithoutWaiting(fd, &kCancel, 1);
+  if (written < 0 && errno == EAGAIN) {
+    // Not a byte goes into an empty queue: the output is stopped.
+    ResumeOutput(fd);
+    written = WriteWithoutWaiting(fd, &kCancel, 1);
+  }
+  return written == 1 && WriteWithoutWaiting(fd, text, size) == static_cast<ssize_t>(size);
+}
+
+void ResumeOutput(int fd) {
+  const int saved = errno;
+  // A stop by tcflow(TCOOFF) ends with TCOON; any other (the stop character under flow control,
+  // the console's Scroll Lock) ends when flow control is turned off.
+  tcflow(fd, TCOON);
+  termios modes{};
+  if (tcgetattr(fd, &modes) == 0) {
+    termios on = modes;
+    on.c_iflag |= IXON;
+    termios off = modes;
+    off.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(fd, TCSANOW, &on);
+    tcsetattr(fd, TCSANOW, &off);
+    tcsetattr(fd, TCSANOW, &modes);
+  }
+  errno = saved;
+}
+
+void WriteLastLine(int fd, std::string_view line, int wake_fd) {
+  const auto deadline = Clock::now() + std::chrono::seconds(1);
+  ForegroundCalls from_anywhere;
+  bool resumed = false;
+  while (!line.empty()) {
+    const ssize_t written = WriteWithoutWaiting(fd, line.data(), line.size());
+    if (written > 0) {
+      line.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written == 0 || errno != EAGAIN) return;
+    if (!resumed && isatty(fd) == 1) {
+      ResumeOutput(fd);
+      resumed = true;
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0 || EndingSignal() != 0) return;
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_fd, POLLIN, 0}};
+    poll(fds, 2, static_cast<int>(left.count()));
+  }
+}
+
+void RestoreTerminalAtCrash() {
+  if (g_crash.armed == 0) return;
+  g_crash.armed = 0;
+  const int saved = errno;
+  const auto length = static_cast<ssize_t>(g_crash.farewell_length);
+  // A terminal inside a cut sequence, or one that no longer takes output, has its queue
+  // dropped and the sequence ended first.
+  if (g_crash.cut != 0 ||
+      WriteWithoutWaiting(g_crash.fd, g_crash.farewell, g_crash.farewell_length) != length) {
+    WriteOverStalledOutput(g_crash.fd, g_crash.farewell, g_crash.farewell_length);
+  }
+  if (g_crash.have_modes) GiveModesBack(g_crash.shell_modes, g_crash.program_modes);
+  errno = saved;
+}
+
 CursesSession::CursesSession() {
+  const char* term = CheckTerminal();
+  SetLocale();
+  // The size is the program's to say: the terminal's own, whatever LINES and COLUMNS said,
+  // an unknown one as 80x25 (never the description's), and no more than curses needs.
+  size_ = ReportedSize(STDOUT_FILENO);
+  TellCursesTheSize(CursesSize(size_));
+  use_env(TRUE);
+  use_tioctl(FALSE);
+  have_modes_ = tcgetattr(STDIN_FILENO, &shell_modes_) == 0;
+  OpenOutputFile();
+  StartCurses(term);
+  TakeModes();
+  SetScreenOptions();
+  farewell_ = RestoreEscapes();
+  // A descriptor of the restore's own, made now: the audio thread, which puts standard output
+  // on /dev/null in a descriptor table of its own copied later, still reaches the terminal
+  // through it when it crashes.
+  crash_fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  held_ = true;
+  ArmCrashRestore();
+  SendOutput();
+}
+
+const char* CursesSession::CheckTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
+  }
+  // In a session of its own (setsid, su without --pty), the game would get none of the
+  // terminal's Ctrl-C and Ctrl-Z, and share its keys with the shell it was started from.
+  if (tcgetsid(STDIN_FILENO) < 0) {
+    throw std::runtime_error(
+        "standard input is not the game's controlling terminal: run it from the terminal's "
+        "shell, or with su --pty or setsid -c");
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
@@ -204,21 +371,18 @@ CursesSession::CursesSession() {
   }
   EnsureStack();
   CheckDescription(term);
+  return term;
+}
 
+void CursesSession::SetLocale() {
   std::setlocale(LC_ALL, "");
   // Numbers are read and written the same way whatever the locale.
   std::setlocale(LC_NUMERIC, "C");
   const char* codeset = nl_langinfo(CODESET);
   utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
 
-  // The size is the program's to say: the terminal's own, whatever LINES and COLUMNS said,
-  // an unknown one as 80x25 (never the description's), and no more than curses needs.
-  size_ = ReportedSize(STDOUT_FILENO);
-  TellCursesTheSize(CursesSize(size_));
-  use_env(TRUE);
-  use_tioctl(FALSE);
-  have_modes_ = tcgetattr(STDIN_FILENO, &shell_modes_) == 0;
-
+void CursesSession::OpenOutputFile() {
   written_fd_ = memfd_create("pickadoro-screen", MFD_CLOEXEC);
   if (written_fd_ < 0) {
     throw std::runtime_error(std::string("cannot make the screen's output file: ") +
@@ -233,6 +397,9 @@ CursesSession::CursesSession() {
     close(written_fd_);
     throw std::runtime_error(failure);
   }
+}
+
+void CursesSession::StartCurses(const char* term) {
   // newterm, unlike initscr, reports an unknown terminal instead of ending the process.
   errno = 0;
   screen_ = newterm(nullptr, curses_out_, stdin);
@@ -255,6 +422,9 @@ CursesSession::CursesSession() {
     throw std::runtime_error(reason);
   }
   set_term(screen_);
+}
+
+void CursesSession::TakeModes() {
   // Curses takes the terminal's modes as it finds them, and sets cbreak, which it keeps track
   // of; the rest of its set-up is done here.
   OnTheTerminal([] {
@@ -263,17 +433,16 @@ CursesSession::CursesSession() {
     cbreak();
     intrflush(stdscr, FALSE);
   });
-  if (have_modes_) {
-    termios modes{};
-    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-      program_modes_ = ProgramModes(modes);
-      tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
-    }
-    OnTheTerminal([] {
-      def_prog_mode();
-      baudrate();
-    });
-  }
+  if (!have_modes_) return;
+  program_modes_ = ProgramModes(shell_modes_);
+  tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
+  OnTheTerminal([] {
+    def_prog_mode();
+    baudrate();
+  });
+}
+
+void CursesSession::SetScreenOptions() {
   noecho();
   nonl();
   // Keypad mode on: the terminal is asked for its application modes, in which the cursor keys
@@ -290,26 +459,40 @@ CursesSession::CursesSession() {
   delay_output(0);
   TakeWritten();
   curs_set(0);
-  if (have_modes_) {
-    PrepareTerminalRestore(STDOUT_FILENO, RestoreEscapes(), STDIN_FILENO, shell_modes_);
-  }
-  SendOutput();
 }
 
 CursesSession::~CursesSession() {
-  // Forgotten only once the terminal is given back: a signal that ends the program meanwhile
+  // Disarmed only once the terminal is given back: a signal that ends the program meanwhile
   // still restores it. A session that has left (stopped, or continued in the background) gave
-  // the terminal back then: the shell has it now, and nothing more of ours goes to it.
-  if (!left_) {
+  // the terminal back then, or let it go to the one who has it: nothing more of ours goes to it.
+  if (held_) {
     pending_ += TakeWritten();
     endwin();
     GiveBack(TakeWritten());
   }
-  ForgetTerminalRestore();
+  DisarmCrashRestore();
   delscreen(screen_);
   std::fclose(curses_out_);
   close(written_fd_);
+  if (crash_fd_ >= 0) close(crash_fd_);
 }
+
+void CursesSession::ArmCrashRestore() {
+  g_crash.armed = 0;
+  // The handler sees the copy whole once it sees the flag.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_crash.farewell_length = std::min(farewell_.size(), sizeof g_crash.farewell);
+  std::memcpy(g_crash.farewell, farewell_.data(), g_crash.farewell_length);
+  g_crash.fd = crash_fd_ >= 0 ? crash_fd_ : STDOUT_FILENO;
+  g_crash.shell_modes = shell_modes_;
+  g_crash.program_modes = program_modes_;
+  g_crash.have_modes = have_modes_;
+  g_crash.cut = sent_ > 0 ? 1 : 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_crash.armed = 1;
+}
+
+void CursesSession::DisarmCrashRestore() { g_crash.armed = 0; }
 
 template <typename Call>
 void CursesSession::OnTheTerminal(Call call) {
@@ -348,7 +531,7 @@ bool CursesSession::Push() {
     sent_ = 0;
   }
   // Updates end where their escape sequences end; one sent in part leaves the terminal inside one.
-  NoteOutputCut(sent_ > 0);
+  g_crash.cut = sent_ > 0 ? 1 : 0;
   return moved;
 }
 
@@ -378,6 +561,7 @@ void CursesSession::ContinueOutput(const pollfd& waited) {
   if (!Push() && room) next_try_ = Clock::now() + kRetryWait;
 }
 
+// The restore on the normal path; RestoreTerminalAtCrash is its form for a signal handler.
 void CursesSession::GiveBack(const std::string& farewell) {
   ForegroundCalls from_anywhere;
   pending_ += farewell;
@@ -401,33 +585,65 @@ void CursesSession::GiveBack(const std::string& farewell) {
   pending_.clear();
   sent_ = 0;
   next_try_ = {};
-  NoteOutputCut(false);
-  if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes_);
+  if (have_modes_) GiveModesBack(shell_modes_, program_modes_);
+  held_ = false;
+  // The shell has the terminal until it is taken back: a crash meanwhile must not restore it.
+  DisarmCrashRestore();
+  g_crash.cut = 0;
 }
 
 void CursesSession::Leave() {
-  if (left_) return;
+  if (!held_) return;
   pending_ += TakeWritten();
   endwin();
   GiveBack(TakeWritten());
-  left_ = true;
-  // The shell has the terminal until it is taken back: a crash meanwhile must not restore it.
-  ForgetTerminalRestore();
+}
+
+void CursesSession::LetGo() {
+  if (!held_) return;
+  DisarmCrashRestore();
+  // Owed once the terminal is taken again, before the screen: the end of the escape sequence it
+  // may stand in, and the farewell, since it may still be in the program's screen and modes
+  // (kill -STOP gave the program no moment to give it back).
+  owed_ = sent_ > 0 ? std::string(1, kCancel) : std::string();
+  owed_ += farewell_;
+  pending_.clear();
+  sent_ = 0;
+  next_try_ = {};
+  // Curses leaves its screen as endwin does, into its own file: what it wrote goes nowhere.
+  TakeWritten();
+  endwin();
+  TakeWritten();
+  held_ = false;
+}
+
+void CursesSession::TakeBack() {
+  ForegroundCalls from_anywhere;
+  if (have_modes_) {
+    // Modes that are not the program's are the shell's now: it may have changed them while it
+    // had the terminal (stty), and they are the ones to give back.
+    termios now{};
+    if (tcgetattr(STDIN_FILENO, &now) == 0 && !SameModes(now, program_modes_)) {
+      shell_modes_ = now;
+      program_modes_ = ProgramModes(now);
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
+  }
+  pending_.insert(0, owed_);
+  owed_.clear();
+  held_ = true;
+  ArmCrashRestore();
+  // The keypad's application mode goes in the same output as the screen (curses asks for it
+  // again only where it reads keys itself, which it never does here).
+  keypad(stdscr, TRUE);
 }
 
 void CursesSession::Update() {
-  if (!left_) {
-    doupdate();
-    SendOutput();
-    return;
+  if (!held_) {
+    // Another has the terminal: the screen waits in curses until the program owns it again.
+    if (!OwnsTerminal(STDIN_FILENO)) return;
+    TakeBack();
   }
-  // Taken back: the modes, and the keypad's application mode in the same output as the screen
-  // (curses asks for it again only where it reads keys itself, which it never does here).
-  ForegroundCalls from_anywhere;
-  RearmTerminalRestore();
-  if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
-  left_ = false;
-  keypad(stdscr, TRUE);
   doupdate();
   SendOutput();
 }

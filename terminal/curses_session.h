@@ -1,15 +1,17 @@
-// The curses screen on the program's terminal: set up in one place, restored in one place, and
-// its output sent on by the program itself, so that a terminal that stops taking output never
-// holds the program.
+// The curses screen on the program's terminal: set up in one place, restored in one place (its
+// form for a crash beside it), and its output sent on by the program itself, so that a terminal
+// that stops taking output never holds the program.
 #pragma once
 
 #include <poll.h>
+#include <sys/types.h>
 #include <termios.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "terminal/key_decoder.h"
@@ -29,13 +31,40 @@ struct TerminalSize {
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
+// Writes what the terminal takes at once, even where its descriptor blocks: at most size bytes,
+// -1 with errno (EAGAIN when it takes nothing now). Safe in a signal handler.
+ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size);
+// Reads what the terminal holds now, even where its descriptor blocks: -1 with EAGAIN when it
+// holds nothing (another reader of the terminal took what woke the program), 0 at its end.
+ssize_t ReadWithoutWaiting(int fd, char* data, std::size_t size);
+// Gives up what the terminal's queue holds and writes the text after an escape sequence's end
+// (CAN), without waiting: for leaving a terminal that no longer takes output. A terminal whose
+// output is stopped (tcflow(TCOOFF) from elsewhere, Scroll Lock, Ctrl-S under flow control) has
+// it resumed first, since it would take no byte at all. Safe in a signal handler. Whether the
+// whole text went in.
+bool WriteOverStalledOutput(int fd, const char* text, std::size_t size);
+// Resumes the output of a terminal that has stopped it, whoever stopped it. Safe in a signal
+// handler.
+void ResumeOutput(int fd);
+
+// Writes a last line at the program's end (the report on standard error) as fd takes it, after
+// the terminal's restore: a stopped terminal has its output resumed, and the wait for room ends
+// after a second, or at once when an ending signal arrives (through wake_fd, -1 for none).
+void WriteLastLine(int fd, std::string_view line, int wake_fd);
+
+// Gives the terminal back from a signal handler, for a signal that ends the program without the
+// way out (SIGUSR1, a crash, ...): what CursesSession::GiveBack does, from a copy made in
+// advance, while a session holds the terminal; nothing otherwise. Only async-signal-safe calls.
+void RestoreTerminalAtCrash();
+
 class CursesSession {
  public:
   // Sets the locale from the environment and takes over the terminal: the
   // alternate screen, cbreak (so Ctrl-C and Ctrl-Z stay signals), no echo, no
   // flow control, keys decoded, reads that never wait, the cursor hidden. Throws
   // std::runtime_error with a one-line reason when standard input and output are
-  // not a usable terminal, and ProgramExit when an ending signal came meanwhile.
+  // not a usable terminal (standard input not the program's controlling terminal among them,
+  // found before anything is sent to it), and ProgramExit when an ending signal came meanwhile.
   CursesSession();
   // Gives the terminal back as it was: modes, colours, cursor, the shell's screen. What the
   // terminal has not taken within a moment is given up (see Leave).
@@ -53,11 +82,16 @@ class CursesSession {
   // that does not take the restore within a moment has its queue dropped and the restore
   // written over it, so the program can go on.
   void Leave();
+  // Lets the terminal go without a word to it: another has it already (continued while the
+  // shell or one of its jobs owns it). Nothing is written and no mode set until Update takes it
+  // again, once the program owns it.
+  void LetGo();
   // Makes curses follow the terminal's size when it has changed (after a
   // resize, or a stop during which one may have happened).
   void FollowSize();
   // Brings the terminal up to curses' screen, as doupdate does, and sends the update on. After
-  // Leave, the terminal is taken back in the same output: its modes and the keypad's mode.
+  // Leave or LetGo, the terminal is taken back in the same output (its modes and the keypad's
+  // mode), once the program's process group owns it; until then nothing goes out.
   void Update();
   // The keys the terminal's entry names, each as the KEY_ code of its capability.
   std::vector<KeyBinding> EntryKeys() const;
@@ -81,9 +115,24 @@ class CursesSession {
   std::string TakeWritten();
   // Writes what the terminal takes now; whether anything went.
   bool Push();
+  // The set-up's steps, in their order.
+  static const char* CheckTerminal();
+  void SetLocale();
+  void OpenOutputFile();
+  void StartCurses(const char* term);
+  void TakeModes();
+  void SetScreenOptions();
+
   // Sends a farewell (endwin's restore) after what is on its way, waiting a moment at most, and
-  // sets the shell's modes.
+  // sets the shell's modes where the terminal is still in the program's.
   void GiveBack(const std::string& farewell);
+  // Takes the terminal again after Leave or LetGo: the shell's modes as it has them now, the
+  // program's set, the keypad's mode asked for.
+  void TakeBack();
+  // The copy of the restore RestoreTerminalAtCrash works from, made as the session takes the
+  // terminal, and dropped as it gives it back.
+  void ArmCrashRestore();
+  void DisarmCrashRestore();
   // Runs a curses call that changes the terminal's modes, with curses' descriptor on the
   // terminal for the time of the call.
   template <typename Call>
@@ -92,14 +141,17 @@ class CursesSession {
   screen* screen_ = nullptr;
   std::FILE* curses_out_ = nullptr;  // curses' stream; its descriptor is what curses writes to
   int curses_fd_ = -1;
-  int written_fd_ = -1;  // the file curses writes into, read back through this descriptor
+  int written_fd_ = -1;   // the file curses writes into, read back through this descriptor
+  int crash_fd_ = -1;     // the terminal's output, for the crash-time restore
+  std::string farewell_;  // what endwin sends, as plain bytes: the crash-time restore writes it
   termios shell_modes_{};
   termios program_modes_{};
   bool have_modes_ = false;
-  bool left_ = false;
+  bool held_ = false;  // taken: the terminal is in the program's modes and shows its screen
   bool utf8_ = false;
   TerminalSize size_;
   std::string pending_;  // output not yet taken by the terminal from sent_ on
+  std::string owed_;     // what goes out first when the terminal is taken after LetGo
   std::size_t sent_ = 0;
   // No try before this moment: the terminal said it had room and took nothing.
   std::chrono::steady_clock::time_point next_try_{};

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "terminal/colors.h"
+#include "terminal/curses_session.h"
 #include "terminal/key_decoder.h"
 #include "terminal/presenter.h"
-#include "terminal/signals.h"
 
 namespace pickadoro {
 namespace {
