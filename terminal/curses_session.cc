@@ -357,7 +357,7 @@ const char* CursesSession::CheckTerminal() {
   }
   // In a session of its own (setsid, su without --pty), the game would get none of the
   // terminal's Ctrl-C and Ctrl-Z, and share its keys with the shell it was started from.
-  if (tcgetsid(STDIN_FILENO) < 0) {
+  if (tcgetpgrp(STDIN_FILENO) < 0) {
     throw std::runtime_error(
         "standard input is not the game's controlling terminal: run it from the terminal's "
         "shell, or with su --pty or setsid -c");

@@ -280,8 +280,13 @@ TEST(JobControl, RunningInTheBackgroundItEndsWithItsShell) {
     ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 'S'; }));
     const std::size_t before = terminal.output().size();
     terminal.Send("exit\r");
-    EXPECT_TRUE(terminal.WaitFor([&] { return Ended(game); }))
-        << "still running, in state " << ReadProcess(game).state;
+    // The terminal's output ends with the game: looked at on its own.
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (!Ended(game) && std::chrono::steady_clock::now() < deadline) {
+      terminal.WaitFor([] { return false; }, 10ms);
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(Ended(game)) << "still running, in state " << ReadProcess(game).state;
     EXPECT_EQ(terminal.output().find("\x1b[?1049h", before), std::string::npos)
         << "the game took the terminal after its shell ended";
     if (!Ended(game)) kill(game, SIGKILL);
