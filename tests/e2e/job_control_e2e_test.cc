@@ -328,8 +328,13 @@ TEST(JobControl, AScriptStopsAtTheCtrlCThatEndsTheGame) {
                        PICKADORO_BINARY};
   PtyTerminal terminal(options);
   ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
-  kill(FindGame(terminal.pid()), SIGTERM);
-  ASSERT_TRUE(ShowsLine(terminal, "ended: 143")) << terminal.Dump();
+  const pid_t game = FindGame(terminal.pid());
+  ASSERT_GT(game, 0);
+  kill(game, SIGTERM);
+  // On the shell's screen, which the next game may cover at once.
+  ASSERT_TRUE(terminal.WaitFor([&] {
+    return terminal.output().find("ended: 143") != std::string::npos;
+  })) << terminal.Dump();
   ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
   terminal.Send("\x03");
   EXPECT_EQ(terminal.WaitExit(), 256 + SIGINT) << terminal.Dump();
