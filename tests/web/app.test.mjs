@@ -291,6 +291,8 @@ describe("the app's folder, served", () => {
     const server = await serve(kApp);
     const context = await profileBrowser();
     const page = await openApp(context, server.url);
+    // Once it has every file (the reload may otherwise come while it fetches them).
+    await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();
     assert.equal(await page.evaluate(() => navigator.serviceWorker.controller?.scriptURL), `${server.url}service-worker.js`);
     // Requests for anything else, in the folder or beside it, pass by the cache.
