@@ -111,8 +111,9 @@ async function refill() {
 
 const escapeHtml = (text) => text.replace(/[&<>"]/g, (c) => `&${{ "&": "amp", "<": "lt", ">": "gt", '"': "quot" }[c]};`);
 
-// A plain page of the app, for a page's address the worker has nothing for while offline.
-function plainPage(status, words) {
+// A plain page of the app, for a page's address the worker has nothing for while offline:
+// the words, and a link to the game.
+function plainPage(status, words, link) {
   const page = `<!DOCTYPE html>
 <html lang="en">
 <meta charset="utf-8">
@@ -120,17 +121,17 @@ function plainPage(status, words) {
 <title>Pickadoro</title>
 <body style="background: #000; color: #aaa; font: 1.25rem/1.5 monospace; margin: 2rem">
 <p>${escapeHtml(words)}</p>
-<p><a href="${escapeHtml(kScope)}" style="color: #5ff">Play Pickadoro</a></p>
+<p><a href="${escapeHtml(kScope)}" style="color: #5ff">${escapeHtml(link)}</a></p>
 `;
   return new Response(page, { status, headers: { "Content-Type": "text/html; charset=utf-8" } });
 }
 
 // The network's answer to a request; offline, a page's load gets a plain page.
-async function fromNetwork(request, status, words) {
+async function fromNetwork(request, ...page) {
   try {
     return await fetch(request);
   } catch (error) {
-    if (request.mode === "navigate") return plainPage(status, words);
+    if (request.mode === "navigate") return plainPage(...page);
     throw error;
   }
 }
@@ -142,7 +143,7 @@ async function answer(request, file) {
   return (
     (await caches.match(fileAddress(file), { cacheName: kCache })) ??
     fromNetwork(request, 503, "Pickadoro is not kept on this device at the moment, and there is no network. " +
-      "Open it once with a network, and it plays offline again.")
+      "Open it once with a network, and it plays offline again.", "Try again")
   );
 }
 
@@ -154,6 +155,6 @@ self.addEventListener("fetch", (event) => {
   if (file !== null) {
     event.respondWith(answer(request, file));
   } else if (request.mode === "navigate") {
-    event.respondWith(fromNetwork(request, 404, "There is no page of Pickadoro at this address."));
+    event.respondWith(fromNetwork(request, 404, "There is no page of Pickadoro at this address.", "Play Pickadoro"));
   }
 });
