@@ -171,13 +171,6 @@ def drawn(code):
     return code in BOX or code in BLOCKS or code in SHADES
 
 
-def keep_times(font, times):
-    """Gives the font the times of the font it was cut from, to be saved with them: a cut
-    stamped with the time it was made would make each build of the same source differ."""
-    font["head"].created, font["head"].modified = times
-    font.recalcTimestamp = False
-
-
 def text_font(source, code_points):
     """DejaVu Sans Mono cut down to the code points, as a TTFont."""
     options = subset.Options()
@@ -189,7 +182,9 @@ def text_font(source, code_points):
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=code_points)
     subsetter.subset(font)
-    keep_times(font, (font["head"].created, font["head"].modified))
+    # Saved with the times of the font it was cut from: a cut stamped with the time it was
+    # made would make each build of the same source differ.
+    font.recalcTimestamp = False
     # A different family name, as the font's licence asks of a changed font.
     for record in font["name"].names:
         if record.nameID in (1, 3, 4, 6, 16):
@@ -239,7 +234,10 @@ def frames_font(text, code_points):
         fsSelection=os2.fsSelection, achVendID=os2.achVendID,
     )
     builder.setupPost(isFixedPitch=1)
-    keep_times(builder.font, (text["head"].created, text["head"].modified))
+    # The text font's times, not the time of the build (as for the text font).
+    head = builder.font["head"]
+    head.created, head.modified = text["head"].created, text["head"].modified
+    builder.font.recalcTimestamp = False
     return builder.font
 
 

@@ -1,5 +1,6 @@
 // The app's folder on a web server: what Chromium installs, a service worker that keeps it
-// for playing offline and hands over to a new build, the one-file page without any of it,
+// for playing offline, whole builds only, and hands over to a new build however it is
+// deployed, the console font the same from any build, the one-file page without any of it,
 // and the app on a phone's whole screen.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
