@@ -136,6 +136,8 @@ async function fromNetwork(request, ...page) {
   }
 }
 
+// The kept file; one lost is fetched again (with any other lost), or failing that comes from
+// the network as it is.
 async function answer(request, file) {
   const kept = await caches.match(fileAddress(file), { cacheName: kCache });
   if (kept) return kept;
