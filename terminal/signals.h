@@ -38,8 +38,9 @@ bool WriteOverStalledOutput(int fd, const char* text, std::size_t size);
 void ResumeOutput(int fd);
 
 // Writes a last line at the program's end (the report on standard error) as fd takes it, after
-// the terminal's restore: a stopped terminal has its output resumed, and the wait for room ends
-// after a second, or at once when an ending signal arrives (through wake_fd, -1 for none).
+// the terminal's restore: a stopped terminal has its output resumed, one that says it has room
+// and takes nothing is asked again only after a moment (an OutputQueue), and the wait for room
+// ends after a second, or at once when an ending signal arrives (through wake_fd, -1 for none).
 void WriteLastLine(int fd, std::string_view line, int wake_fd);
 
 // While it lives, terminal calls made from a background process group (the shell took the
