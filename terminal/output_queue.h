@@ -20,10 +20,7 @@ inline constexpr std::chrono::milliseconds kRetryWait{20};
 
 class OutputQueue {
  public:
-  // How the queue writes: as WriteWithoutWaiting does, which is what it uses on a terminal.
-  using Writer = ssize_t (*)(int fd, const char* data, std::size_t size);
-
-  explicit OutputQueue(int fd, Writer write = WriteWithoutWaiting) : fd_(fd), write_(write) {}
+  explicit OutputQueue(int fd, OutputWriter write = WriteWithoutWaiting) : fd_(fd), write_(write) {}
 
   // Whether part of what was sent is still on its way.
   bool busy() const { return sent_ < pending_.size(); }
@@ -51,7 +48,7 @@ class OutputQueue {
   using Clock = std::chrono::steady_clock;
 
   int fd_;
-  Writer write_;
+  OutputWriter write_;
   std::string pending_;  // not yet taken by the terminal from sent_ on
   std::size_t sent_ = 0;
   // No try before this moment: the terminal said it had room and took nothing.

@@ -219,11 +219,11 @@ void ResumeOutput(int fd) {
   errno = saved;
 }
 
-void WriteLastLine(int fd, std::string_view line, int wake_fd) {
+void WriteLastLine(int fd, std::string_view line, int wake_fd, OutputWriter write) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(1);
   ForegroundCalls from_anywhere;
-  OutputQueue out(fd);
+  OutputQueue out(fd, write);
   out.Send(line);
   if (out.busy() && isatty(fd) == 1) {
     ResumeOutput(fd);
