@@ -228,7 +228,10 @@ TEST(TakenTerminal, AnEndingOrDeadlySignalGivesItBackWithoutStopping) {
   } cases[] = {{SIGTERM, 128 + SIGTERM}, {SIGABRT, 256 + SIGABRT}, {SIGSEGV, 256 + SIGSEGV}};
   for (const auto& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
-    PtyTerminal terminal(Program());
+    LaunchOptions options = Program();
+    // The crash signals reach the program's own handler, not the sanitizers'.
+    options.environment.emplace_back("ASAN_OPTIONS", "handle_segv=0:handle_abort=0");
+    PtyTerminal terminal(options);
     ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
     ASSERT_TRUE(terminal.TakeTerminalFromTheProgram());
     terminal.Signal(c.signal);
