@@ -231,8 +231,9 @@ TEST(Keys, AKeyTypedAsSoonAsTheScreenIsBackCounts) {
       SCOPED_TRACE((stopped ? "continued, attempt " : "resized, attempt ") +
                    std::to_string(attempt));
       terminal.Resize(24, 80);
+      // The notice's last line: all of it has come.
       ASSERT_TRUE(terminal.WaitFor([&] {
-        return terminal.Dump().find("The terminal is too small.") != std::string::npos;
+        return terminal.Dump().find("This one is 80x24.") != std::string::npos;
       })) << terminal.Dump();
       if (stopped) {
         terminal.Signal(SIGSTOP);
