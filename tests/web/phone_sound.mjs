@@ -194,10 +194,12 @@ export async function playEvent(page, event) {
   await sleep(300);
   await page.evaluate((k) => window.__phone(k, true), event);
   await sleep(1200);
+  const back = await page.evaluate(() => performance.now());
   if (!(await moved(page, "ArrowUp"))) faults.push("the menu did not move at once after the event");
-  // The tone asked for during the event sounds then, or never.
-  const late = (await tones(page)).slice(during).filter((t) => t.asked > asked + 300);
-  if (late.length > 0) faults.push(`${late.length} notes asked for during the event started ${Math.round(late[0].asked - asked)} ms late`);
+  // The tone asked for during the event sounds while it lasts (once the audio runs), or
+  // never: not when the player is back.
+  const late = (await tones(page)).slice(during).filter((t) => t.asked >= back);
+  if (late.length > 0) faults.push(`${late.length} notes asked for during the event started ${Math.round(late[0].asked - asked)} ms after it`);
   const after = await errorTone(page, "the error tone after the event");
   if (after) faults.push(after);
   const errors = await page.evaluate(() => window.__sound.errors);

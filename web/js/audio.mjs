@@ -54,11 +54,12 @@ function newContext() {
   if (!Context) return null;
   try {
     const context = new Context();
-    // A context the browser resumes of itself: the tones waiting sound then. From each
-    // change to "running" its clock is watched again.
+    // A context the browser resumes of itself: the tones waiting sound then. From a change
+    // to "running" its clock is watched, and no longer once it says it does not run.
     context.onstatechange = () => {
       if (context !== audio) return;
-      clockSeen = context.state === "running" ? { clock: context.currentTime, at: performance.now() } : null;
+      if (context.state !== "running") clockSeen = null;
+      else if (clockSeen === null) clockSeen = { clock: context.currentTime, at: performance.now() };
       if (context.state === "running" && resuming === null) renderStarting();
     };
     return context;
