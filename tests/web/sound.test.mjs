@@ -42,6 +42,19 @@ describe("the page's sound on a phone", () => {
     }
   });
 
+  test("keeps its context through its own suspend in a silence, its clock standing still meanwhile", async () => {
+    const page = await opened();
+    try {
+      for (const silence of [0, 1500, 3000]) {
+        await sleep(silence);
+        assert.equal(await errorTone(page, `after ${silence} ms`), "");
+      }
+      assert.equal(await contexts(page), 1);
+    } finally {
+      await page.tab.context().close();
+    }
+  });
+
   test("keeps the Sound button's choice for a new context: silent while off, heard once on", async () => {
     const page = await opened();
     try {
