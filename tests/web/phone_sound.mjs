@@ -12,7 +12,8 @@
 import { readGrid } from "./browser.mjs";
 
 // In the page: the stand-in, and each OscillatorNode.start recorded with its context, the
-// frequency, its start and that context's clock and state then and 300 ms later. Errors
+// frequency, its start, when it was asked for (performance.now), and that context's clock
+// and state then and its clock 300 ms later; each key's moment. Errors
 // and rejections the page leaves unhandled are kept too.
 export function installStandIn() {
   const log = { contexts: [], tones: [], errors: [], keys: [] };
@@ -121,8 +122,8 @@ export function installStandIn() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Each of the phone's events, by its name in installStandIn; today's page lost the sound for
-// good after the last two.
+// Each of the phone's events, in the order of installStandIn's: the last two leave a page that
+// looks only at the context's state silent for good.
 export const kEvents = [
   "an interruption (a call) whose resume() is refused, ending as suspended",
   "an interruption whose resume() never settles, ending as suspended",
@@ -133,8 +134,7 @@ export const kEvents = [
 
 const tones = (page) => page.evaluate(() => window.__sound.tones);
 
-// Whether the tones started since the count, each with its 300 ms reading, are the error
-// tone's two notes heard: on a context whose clock runs (it said "running" and its clock
+// Whether the tones started, each with its 300 ms reading, are the error tone's two notes heard: on a context whose clock runs (it said "running" and its clock
 // moved on in the 300 ms after), not in its past, whole. What is wrong, or "".
 function heard(started, what) {
   const notes = started.map((t) => `${Math.round(t.frequency)} on ${t.context} at ${t.at.toFixed(3)}, clock ${t.clock.toFixed(3)} then ` +
