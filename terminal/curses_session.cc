@@ -42,8 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 // How long a way out, or a stop, waits for the terminal to take what is on its way.
 constexpr std::chrono::milliseconds kGiveBackWait{100};
-// How soon a terminal that said it had room, and then took nothing, is tried again.
-constexpr std::chrono::milliseconds kRetryWait{20};
 // The stack curses needs to read a terminal's description, with room for the game's own calls.
 constexpr rlim_t kStackNeeded = rlim_t{256} << 10;
 
@@ -216,9 +214,6 @@ void GiveModesBack(const termios& shell, const termios& program) {
   }
 }
 
-// Ends an escape sequence that was cut short, so what follows is read from its start.
-constexpr char kCancel = '\x18';
-
 // The session's restore as plain data, for a signal handler: written by the session's thread
 // only, the flag set last.
 struct CrashRestore {
@@ -233,84 +228,7 @@ struct CrashRestore {
 };
 CrashRestore g_crash;
 
-// Sets the flag read by the terminal's reads and writes only for the call: the flag belongs to
-// the terminal's open file, which the shell shares.
-template <typename Call>
-ssize_t WithoutWaiting(int fd, Call call) {
-  const int flags = fcntl(fd, F_GETFL);
-  const bool blocking = flags != -1 && (flags & O_NONBLOCK) == 0;
-  if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  ssize_t done = 0;
-  do {
-    done = call();
-  } while (done < 0 && errno == EINTR);
-  const int error = errno;
-  if (blocking) fcntl(fd, F_SETFL, flags);
-  errno = error;
-  return done;
-}
-
 }  // namespace
-
-ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size) {
-  return WithoutWaiting(fd, [&] { return write(fd, data, size); });
-}
-
-ssize_t ReadWithoutWaiting(int fd, char* data, std::size_t size) {
-  return WithoutWaiting(fd, [&] { return read(fd, data, size); });
-}
-
-bool WriteOverStalledOutput(int fd, const char* text, std::size_t size) {
-  tcflush(fd, TCOFLUSH);
-  ssize_t written = WriteWithoutWaiting(fd, &kCancel, 1);
-  if (written < 0 && errno == EAGAIN) {
-    // Not a byte goes into an empty queue: the output is stopped.
-    ResumeOutput(fd);
-    written = WriteWithoutWaiting(fd, &kCancel, 1);
-  }
-  return written == 1 && WriteWithoutWaiting(fd, text, size) == static_cast<ssize_t>(size);
-}
-
-void ResumeOutput(int fd) {
-  const int saved = errno;
-  // A stop by tcflow(TCOOFF) ends with TCOON; any other (the stop character under flow control,
-  // the console's Scroll Lock) ends when flow control is turned off.
-  tcflow(fd, TCOON);
-  termios modes{};
-  if (tcgetattr(fd, &modes) == 0) {
-    termios on = modes;
-    on.c_iflag |= IXON;
-    termios off = modes;
-    off.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    tcsetattr(fd, TCSANOW, &on);
-    tcsetattr(fd, TCSANOW, &off);
-    tcsetattr(fd, TCSANOW, &modes);
-  }
-  errno = saved;
-}
-
-void WriteLastLine(int fd, std::string_view line, int wake_fd) {
-  const auto deadline = Clock::now() + std::chrono::seconds(1);
-  ForegroundCalls from_anywhere;
-  bool resumed = false;
-  while (!line.empty()) {
-    const ssize_t written = WriteWithoutWaiting(fd, line.data(), line.size());
-    if (written > 0) {
-      line.remove_prefix(static_cast<std::size_t>(written));
-      continue;
-    }
-    if (written == 0 || errno != EAGAIN) return;
-    if (!resumed && isatty(fd) == 1) {
-      ResumeOutput(fd);
-      resumed = true;
-      continue;
-    }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0 || EndingSignal() != 0) return;
-    pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_fd, POLLIN, 0}};
-    poll(fds, 2, static_cast<int>(left.count()));
-  }
-}
 
 void RestoreTerminalAtCrash() {
   if (g_crash.armed == 0) return;
@@ -454,7 +372,7 @@ void CursesSession::SetScreenOptions() {
   // Bytes with the eighth bit set are characters, but the terminal's meta mode is left as it
   // is: what meta() would send is dropped. (delay_output(0) flushes curses' own buffer.)
   delay_output(0);
-  pending_ = TakeWritten();
+  output_.Add(TakeWritten());
   meta(stdscr, TRUE);
   delay_output(0);
   TakeWritten();
@@ -466,7 +384,7 @@ CursesSession::~CursesSession() {
   // still restores it. A session that has left (stopped, or continued in the background) gave
   // the terminal back then, or let it go to the one who has it: nothing more of ours goes to it.
   if (held_) {
-    pending_ += TakeWritten();
+    output_.Add(TakeWritten());
     endwin();
     GiveBack(TakeWritten());
   }
@@ -487,7 +405,7 @@ void CursesSession::ArmCrashRestore() {
   g_crash.shell_modes = shell_modes_;
   g_crash.program_modes = program_modes_;
   g_crash.have_modes = have_modes_;
-  g_crash.cut = sent_ > 0 ? 1 : 0;
+  g_crash.cut = output_.cut() ? 1 : 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   g_crash.armed = 1;
 }
@@ -513,61 +431,37 @@ std::string CursesSession::TakeWritten() {
 }
 
 bool CursesSession::Push() {
-  const std::size_t before = sent_;
-  while (sent_ < pending_.size()) {
-    ssize_t written =
-        WriteWithoutWaiting(STDOUT_FILENO, pending_.data() + sent_, pending_.size() - sent_);
-    if (written > 0) {
-      sent_ += static_cast<std::size_t>(written);
-    } else {
-      // Full (EAGAIN), or gone (EIO after a hang-up): then nothing more gets there.
-      if (written == 0 || errno != EAGAIN) sent_ = pending_.size();
-      break;
-    }
-  }
-  const bool moved = sent_ != before;
-  if (sent_ == pending_.size()) {
-    pending_.clear();
-    sent_ = 0;
-  }
-  // Updates end where their escape sequences end; one sent in part leaves the terminal inside one.
-  g_crash.cut = sent_ > 0 ? 1 : 0;
+  const bool moved = output_.Push();
+  NoteCut();
   return moved;
 }
 
+// Updates end where their escape sequences end; one sent in part leaves the terminal inside one.
+void CursesSession::NoteCut() const { g_crash.cut = output_.cut() ? 1 : 0; }
+
 void CursesSession::SendOutput() {
-  std::string written = TakeWritten();
-  if (written.empty() && !OutputBusy()) return;
-  // Kept whole until all of it is out: sent_ > 0 tells that the terminal stands inside it.
-  pending_ += written;
-  // A terminal that just took nothing after saying it had room is left alone for a moment.
-  if (Clock::now() >= next_try_) Push();
+  output_.Send(TakeWritten());
+  NoteCut();
 }
 
 pollfd CursesSession::OutputWait(int& timeout_ms) {
-  SendOutput();
-  if (!OutputBusy()) return {-1, 0, 0};
-  const auto now = Clock::now();
-  if (now >= next_try_) return {STDOUT_FILENO, POLLOUT, 0};
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_try_ - now).count();
-  if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
-  return {-1, 0, 0};
+  // Sent by the poll that follows: a terminal left alone for a moment is asked for room first.
+  output_.Add(TakeWritten());
+  return output_.Wait(timeout_ms);
 }
 
 void CursesSession::ContinueOutput(const pollfd& waited) {
-  if (!OutputBusy()) return;
-  const bool room = waited.fd >= 0 && waited.revents != 0;
-  if (!room && Clock::now() < next_try_) return;
-  if (!Push() && room) next_try_ = Clock::now() + kRetryWait;
+  output_.Continue(waited);
+  NoteCut();
 }
 
 // The restore on the normal path; RestoreTerminalAtCrash is its form for a signal handler.
 void CursesSession::GiveBack(const std::string& farewell) {
   ForegroundCalls from_anywhere;
-  pending_ += farewell;
+  output_.Add(farewell);
   const auto deadline = Clock::now() + kGiveBackWait;
   Push();
-  while (OutputBusy()) {
+  while (output_.busy()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     pollfd room{STDOUT_FILENO, POLLOUT, 0};
@@ -576,25 +470,23 @@ void CursesSession::GiveBack(const std::string& farewell) {
       break;
     }
   }
-  if (OutputBusy()) {
+  if (output_.busy()) {
     // The terminal has stopped taking output: the screen it was to show goes, and the
     // farewell is written in its place, the terminal's output resumed first where it was
     // stopped; a terminal that is just not read takes it when it reads again.
     WriteOverStalledOutput(STDOUT_FILENO, farewell.data(), farewell.size());
   }
-  pending_.clear();
-  sent_ = 0;
-  next_try_ = {};
+  output_.Clear();
   if (have_modes_) GiveModesBack(shell_modes_, program_modes_);
   held_ = false;
   // The shell has the terminal until it is taken back: a crash meanwhile must not restore it.
   DisarmCrashRestore();
-  g_crash.cut = 0;
+  NoteCut();
 }
 
 void CursesSession::Leave() {
   if (!held_) return;
-  pending_ += TakeWritten();
+  output_.Add(TakeWritten());
   endwin();
   GiveBack(TakeWritten());
 }
@@ -605,11 +497,10 @@ void CursesSession::LetGo() {
   // Owed once the terminal is taken again, before the screen: the end of the escape sequence it
   // may stand in, and the farewell, since it may still be in the program's screen and modes
   // (kill -STOP gave the program no moment to give it back).
-  owed_ = sent_ > 0 ? std::string(1, kCancel) : std::string();
+  owed_ = output_.cut() ? std::string(1, kCancel) : std::string();
   owed_ += farewell_;
-  pending_.clear();
-  sent_ = 0;
-  next_try_ = {};
+  output_.Clear();
+  NoteCut();
   // Curses leaves its screen as endwin does, into its own file: what it wrote goes nowhere.
   TakeWritten();
   endwin();
@@ -629,7 +520,9 @@ void CursesSession::TakeBack() {
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
   }
-  pending_.insert(0, owed_);
+  // Nothing is on its way: curses has drawn nothing out since the terminal was let go.
+  output_.Clear();
+  output_.Add(owed_);
   owed_.clear();
   held_ = true;
   ArmCrashRestore();

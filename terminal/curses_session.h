@@ -4,17 +4,15 @@
 #pragma once
 
 #include <poll.h>
-#include <sys/types.h>
 #include <termios.h>
+#include <unistd.h>
 
-#include <chrono>
-#include <cstddef>
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "terminal/key_decoder.h"
+#include "terminal/output_queue.h"
 
 struct screen;  // curses' SCREEN
 
@@ -30,27 +28,6 @@ struct TerminalSize {
   int columns = 0;
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
-
-// Writes what the terminal takes at once, even where its descriptor blocks: at most size bytes,
-// -1 with errno (EAGAIN when it takes nothing now). Safe in a signal handler.
-ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size);
-// Reads what the terminal holds now, even where its descriptor blocks: -1 with EAGAIN when it
-// holds nothing (another reader of the terminal took what woke the program), 0 at its end.
-ssize_t ReadWithoutWaiting(int fd, char* data, std::size_t size);
-// Gives up what the terminal's queue holds and writes the text after an escape sequence's end
-// (CAN), without waiting: for leaving a terminal that no longer takes output. A terminal whose
-// output is stopped (tcflow(TCOOFF) from elsewhere, Scroll Lock, Ctrl-S under flow control) has
-// it resumed first, since it would take no byte at all. Safe in a signal handler. Whether the
-// whole text went in.
-bool WriteOverStalledOutput(int fd, const char* text, std::size_t size);
-// Resumes the output of a terminal that has stopped it, whoever stopped it. Safe in a signal
-// handler.
-void ResumeOutput(int fd);
-
-// Writes a last line at the program's end (the report on standard error) as fd takes it, after
-// the terminal's restore: a stopped terminal has its output resumed, and the wait for room ends
-// after a second, or at once when an ending signal arrives (through wake_fd, -1 for none).
-void WriteLastLine(int fd, std::string_view line, int wake_fd);
 
 // Gives the terminal back from a signal handler, for a signal that ends the program without the
 // way out (SIGUSR1, a crash, ...): what CursesSession::GiveBack does, from a copy made in
@@ -101,7 +78,7 @@ class CursesSession {
   // stopped taking output (flow control, a reader that stalls).
   //
   // Whether part of an earlier update is still on its way; a new update should wait for it.
-  bool OutputBusy() const { return sent_ < pending_.size(); }
+  bool OutputBusy() const { return output_.busy(); }
   // Sends on what curses has written, as far as the terminal takes it now.
   void SendOutput();
   // While output is on its way: the terminal to poll for room (fd -1 for none), with
@@ -115,6 +92,8 @@ class CursesSession {
   std::string TakeWritten();
   // Writes what the terminal takes now; whether anything went.
   bool Push();
+  // Tells the crash handler's restore whether the terminal stands inside an update.
+  void NoteCut() const;
   // The set-up's steps, in their order.
   static const char* CheckTerminal();
   void SetLocale();
@@ -150,11 +129,8 @@ class CursesSession {
   bool held_ = false;  // taken: the terminal is in the program's modes and shows its screen
   bool utf8_ = false;
   TerminalSize size_;
-  std::string pending_;  // output not yet taken by the terminal from sent_ on
-  std::string owed_;     // what goes out first when the terminal is taken after LetGo
-  std::size_t sent_ = 0;
-  // No try before this moment: the terminal said it had room and took nothing.
-  std::chrono::steady_clock::time_point next_try_{};
+  OutputQueue output_{STDOUT_FILENO};
+  std::string owed_;  // what goes out first when the terminal is taken after LetGo
 };
 
 }  // namespace pickadoro

@@ -7,7 +7,7 @@
 
 #include "menu/run_program.h"
 #include "terminal/command_line.h"
-#include "terminal/curses_session.h"
+#include "terminal/output_queue.h"
 #include "terminal/signals.h"
 #include "terminal/terminal_platform.h"
 

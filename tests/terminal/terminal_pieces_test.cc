@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "terminal/colors.h"
-#include "terminal/curses_session.h"
 #include "terminal/key_decoder.h"
+#include "terminal/output_queue.h"
 #include "terminal/presenter.h"
 
 namespace pickadoro {
