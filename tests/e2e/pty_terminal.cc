@@ -383,6 +383,7 @@ std::vector<pid_t> FindProcesses(std::string_view name,
   closedir(proc);
   std::sort(found.begin(), found.end());
   std::vector<pid_t> pids;
+  pids.reserve(found.size());
   for (const auto& [start, pid] : found) pids.push_back(pid);
   return pids;
 }
