@@ -194,8 +194,8 @@ termios ProgramModes(termios modes) {
 }
 
 // Whether two sets of modes are the same for the terminal: its flags and control characters.
-// Flow control is left out: it is turned on and off to resume a stopped output (ResumeOutput,
-// or from outside, a console's Scroll Lock), which makes the terminal nobody else's.
+// Flow control is left out: it is turned off and on again to resume a stopped output
+// (ResumeOutput), or on from outside to stop it, and neither makes the modes another's.
 bool SameModes(const termios& a, const termios& b) {
   constexpr auto kFlowControl = static_cast<tcflag_t>(IXON | IXOFF | IXANY);
   return (a.c_iflag & ~kFlowControl) == (b.c_iflag & ~kFlowControl) && a.c_oflag == b.c_oflag &&
