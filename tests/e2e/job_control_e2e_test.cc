@@ -369,5 +369,22 @@ TEST(JobControl, AScriptStopsAtTheCtrlCThatEndsTheGame) {
   EXPECT_EQ(output.find("script:"), std::string::npos) << terminal.Dump();
 }
 
+// The same at an interactive shell's prompt: a loop that starts the game again and again ends at
+// the Ctrl-C that ends the game.
+TEST(JobControl, AnEndlessLoopAtThePromptStopsAtTheCtrlCThatEndsTheGame) {
+  PtyTerminal terminal(InteractiveShell());
+  char command[512];
+  std::snprintf(command, sizeof command, "while true; do %s; done\r", PICKADORO_BINARY);
+  terminal.Send(command);
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  const pid_t game = FindGame(terminal.pid());
+  ASSERT_GT(game, 0);
+  terminal.Send("\x03");
+  ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 0; }));
+  terminal.Send("echo marker-$((6*7))\r");
+  EXPECT_TRUE(ShowsLine(terminal, "marker-42")) << "the loop went on\n" << terminal.Dump();
+  EXPECT_EQ(FindGame(terminal.pid()), -1) << "a game started again";
+}
+
 }  // namespace
 }  // namespace pickadoro::e2e
