@@ -165,12 +165,12 @@ describe("the key pad's arrangement", () => {
   });
 
   test("a label's largest size leaves it on one line clear of its button's edges", () => {
-    // Each character as wide as the console font's advance; a border of 1 px and 3 px of room each side.
+    // Each character as wide as the console font's advance; a border of 1 px and 4 px of room each side.
     const advance = fontCell.width / fontCell.em;
     for (const [width, characters] of [[92, 11], [40, 5], [36, 1], [200, 17]]) {
       const size = largestLabel(width, characters);
-      assert.ok(characters * size * advance <= width - 8 + 1e-9, `${characters} characters at ${size} px in ${width} px`);
-      assert.ok(characters * (size + 0.5) * advance > width - 8, `${characters} characters at ${size} px in ${width} px: smaller than need be`);
+      assert.ok(characters * size * advance <= width - 10 + 1e-9, `${characters} characters at ${size} px in ${width} px`);
+      assert.ok(characters * (size + 0.5) * advance > width - 10, `${characters} characters at ${size} px in ${width} px: smaller than need be`);
     }
   });
 });

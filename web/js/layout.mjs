@@ -205,7 +205,7 @@ export function arrangePad(width, height, ratio, buttons, preferredKey = kKey) {
 // The console font's advance, in ems, and the room kept between a label and its button's
 // edges, each side (CSS px, inside the button's border of 1 px).
 const kAdvance = fontCell.width / fontCell.em;
-const kLabelRoom = 3;
+const kLabelRoom = 4;
 
 // The largest font size, in CSS px, at which a label of `characters` in the console font
 // stays on one line clear of the edges of a button `width` px wide.
