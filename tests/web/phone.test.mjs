@@ -133,6 +133,20 @@ describe("held as phones are", () => {
     await page.context().close();
   });
 
+  test("568x220: a button's label that changes while the pad is shown is fitted again", async () => {
+    const page = await openAs(held("iPhone SE landscape", { size: { width: 568, height: 220 } }));
+    await settledLayout(page, 36);
+    // As the page labels the button while it is full screen, however late that comes.
+    await page.evaluate(() => {
+      const button = document.getElementById("fullscreen-button");
+      button.hidden = false;
+      button.textContent = "Leave full screen";
+    });
+    await page.waitForTimeout(100);
+    assert.deepEqual(await labelFaults(page), []);
+    await page.context().close();
+  });
+
   for (const [size, leave] of [[{ width: 568, height: 264 }, "Esc"], [{ width: 568, height: 220 }, "Q"]]) {
     test(`${size.width}x${size.height}: the rules and the chart viewer opened and left by taps alone`, async () => {
       const page = await openAs(held("iPhone SE landscape", { size }));
