@@ -291,9 +291,9 @@ describe("the app's folder, served", () => {
   test("is kept by a service worker that controls it after a reload and caches its files alone", async () => {
     const server = await serve(kApp);
     const context = await profileBrowser();
-    const page = await openApp(context, server.url);
-    // Once it has every file (the reload may otherwise come while it fetches them).
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    // Once the worker has every file and has taken the page: "ready" alone comes while it
+    // is still activating, and a reload then may still pass it by.
+    const page = await openApp(context, server.url, { controlled: true });
     await page.reload();
     assert.equal(await page.evaluate(() => navigator.serviceWorker.controller?.scriptURL), `${server.url}service-worker.js`);
     // Requests for anything else, in the folder or beside it, pass by the cache.
