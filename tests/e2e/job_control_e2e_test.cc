@@ -266,7 +266,9 @@ TEST(JobControl, ContinuedWhileAnotherHasTheTerminalItWritesNothingUntilFg) {
       const std::size_t before = terminal.output().size();
       kill(game, SIGCONT);
       ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 'S'; }));
+      const auto cpu = ProcessCpuTime(game);
       terminal.WaitFor([] { return false; }, 500ms);
+      EXPECT_LE(ProcessCpuTime(game) - cpu, 50ms) << "CPU while waiting for the terminal";
       EXPECT_EQ(terminal.output().substr(before), "") << "the game wrote over the other program";
       EXPECT_EQ(DifferentModes(others, terminal.Modes()), "") << "the game set modes under it";
       terminal.Send("\x03");  // the other program ends

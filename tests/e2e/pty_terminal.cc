@@ -398,10 +398,12 @@ void PtyTerminal::StopOutput() { FlowControl(master_, TCOOFF); }
 
 void PtyTerminal::StartOutput() { FlowControl(master_, TCOON); }
 
-std::chrono::milliseconds PtyTerminal::CpuTime() const {
+std::chrono::milliseconds PtyTerminal::CpuTime() const { return ProcessCpuTime(program_); }
+
+std::chrono::milliseconds ProcessCpuTime(pid_t pid) {
   // utime and stime are fields 14 and 15 of /proc/PID/stat, counted from the state (field 3)
   // after the parenthesised command name.
-  const std::string stat = ReadProcessStat(program_);
+  const std::string stat = ReadProcessStat(pid);
   std::size_t at = stat.rfind(')');
   long ticks = 0;
   for (int field = 3; field <= 15 && at != std::string::npos; ++field) {

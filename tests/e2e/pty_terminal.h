@@ -74,6 +74,8 @@ struct ProcessInfo {
 ProcessInfo ReadProcess(pid_t pid);
 // Whether the process has ended (gone, or a zombie nobody has waited for yet).
 bool Ended(pid_t pid);
+// The user and system CPU time a process has used so far.
+std::chrono::milliseconds ProcessCpuTime(pid_t pid);
 // The processes named so (their command names) that the test accepts, the first started first.
 std::vector<pid_t> FindProcesses(std::string_view name,
                                  const std::function<bool(const ProcessInfo&)>& accept);
