@@ -16,8 +16,10 @@
 #undef columns
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -177,21 +179,106 @@ void TellCursesTheSize(TerminalSize size) {
   setenv("COLUMNS", std::to_string(size.columns).c_str(), 1);
 }
 
-// The modes curses sets up on a terminal it writes to: no echo, Enter as a carriage return,
-// line feeds without a carriage return; and no flow control, so that Ctrl-S and Ctrl-Q are
-// keys: a Ctrl-S would freeze the screen.
+// The program's modes, made from the shell's: cbreak as curses sets it (keys as they come, so
+// that Ctrl-C and Ctrl-Z stay signals); no echo, Enter as a carriage return, line feeds without a
+// carriage return, as curses sets up a terminal it writes to; and no flow control, so that Ctrl-S
+// and Ctrl-Q are keys: a Ctrl-S would freeze the screen.
 termios ProgramModes(termios modes) {
-  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
   modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
   modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
   return modes;
 }
 
+// Whether two sets of modes are the same for the terminal: its flags and control characters.
+// Flow control is left out: it is turned off and on again to resume a stopped output
+// (ResumeOutput), or on from outside to stop it, and neither makes the modes another's.
+bool SameModes(const termios& a, const termios& b) {
+  constexpr auto kFlowControl = static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  return (a.c_iflag & ~kFlowControl) == (b.c_iflag & ~kFlowControl) && a.c_oflag == b.c_oflag &&
+         a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Sets the shell's modes where the terminal is still in the program's. Modes that someone set
+// since are theirs to keep: another game on the same terminal that ended first and gave back the
+// shell's (this one took its modes for the shell's), or a shell that took the terminal before
+// the program gave it back. Safe in a signal handler.
+void GiveModesBack(const termios& shell, const termios& program) {
+  termios now{};
+  if (tcgetattr(STDIN_FILENO, &now) == 0 && SameModes(now, program)) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &shell);
+  }
+}
+
+// The session's restore as plain data, for a signal handler: written by the session's thread
+// only, the flag set last.
+struct CrashRestore {
+  char farewell[1024];
+  std::size_t farewell_length = 0;
+  int fd = -1;
+  termios shell_modes{};
+  termios program_modes{};
+  bool have_modes = false;
+  volatile std::sig_atomic_t armed = 0;  // a session holds the terminal
+  volatile std::sig_atomic_t cut = 0;    // the terminal stands inside a cut escape sequence
+};
+CrashRestore g_crash;
+
 }  // namespace
 
+void RestoreTerminalAtCrash() {
+  if (g_crash.armed == 0) return;
+  g_crash.armed = 0;
+  const int saved = errno;
+  const auto length = static_cast<ssize_t>(g_crash.farewell_length);
+  // A terminal inside a cut sequence, or one that no longer takes output, has its queue
+  // dropped and the sequence ended first.
+  if (g_crash.cut != 0 ||
+      WriteWithoutWaiting(g_crash.fd, g_crash.farewell, g_crash.farewell_length) != length) {
+    WriteOverStalledOutput(g_crash.fd, g_crash.farewell, g_crash.farewell_length);
+  }
+  if (g_crash.have_modes) GiveModesBack(g_crash.shell_modes, g_crash.program_modes);
+  errno = saved;
+}
+
 CursesSession::CursesSession() {
+  const char* term = CheckTerminal();
+  SetLocale();
+  // The size is the program's to say: the terminal's own, whatever LINES and COLUMNS said,
+  // an unknown one as 80x25 (never the description's), and no more than curses needs.
+  size_ = ReportedSize(STDOUT_FILENO);
+  TellCursesTheSize(CursesSize(size_));
+  use_env(TRUE);
+  use_tioctl(FALSE);
+  have_modes_ = tcgetattr(STDIN_FILENO, &shell_modes_) == 0;
+  OpenOutputFile();
+  StartCurses(term);
+  TakeModes();
+  SetScreenOptions();
+  farewell_ = RestoreEscapes();
+  // A descriptor of the restore's own, made now: the audio thread, which puts standard output
+  // on /dev/null in a descriptor table of its own copied later, still reaches the terminal
+  // through it when it crashes.
+  crash_fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  held_ = true;
+  ArmCrashRestore();
+  SendOutput();
+}
+
+const char* CursesSession::CheckTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
+  }
+  // In a session of its own (setsid, su without --pty), the game would get none of the
+  // terminal's Ctrl-C and Ctrl-Z, and share its keys with the shell it was started from.
+  if (tcgetpgrp(STDIN_FILENO) < 0) {
+    throw std::runtime_error(
+        "standard input is not the game's controlling terminal: run it from the terminal's "
+        "shell, or with su --pty or setsid -c");
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
@@ -202,21 +289,18 @@ CursesSession::CursesSession() {
   }
   EnsureStack();
   CheckDescription(term);
+  return term;
+}
 
+void CursesSession::SetLocale() {
   std::setlocale(LC_ALL, "");
   // Numbers are read and written the same way whatever the locale.
   std::setlocale(LC_NUMERIC, "C");
   const char* codeset = nl_langinfo(CODESET);
   utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
 
-  // The size is the program's to say: the terminal's own, whatever LINES and COLUMNS said,
-  // an unknown one as 80x25 (never the description's), and no more than curses needs.
-  size_ = ReportedSize(STDOUT_FILENO);
-  TellCursesTheSize(CursesSize(size_));
-  use_env(TRUE);
-  use_tioctl(FALSE);
-  have_modes_ = tcgetattr(STDIN_FILENO, &shell_modes_) == 0;
-
+void CursesSession::OpenOutputFile() {
   written_fd_ = memfd_create("pickadoro-screen", MFD_CLOEXEC);
   if (written_fd_ < 0) {
     throw std::runtime_error(std::string("cannot make the screen's output file: ") +
@@ -231,6 +315,9 @@ CursesSession::CursesSession() {
     close(written_fd_);
     throw std::runtime_error(failure);
   }
+}
+
+void CursesSession::StartCurses(const char* term) {
   // newterm, unlike initscr, reports an unknown terminal instead of ending the process.
   errno = 0;
   screen_ = newterm(nullptr, curses_out_, stdin);
@@ -253,6 +340,9 @@ CursesSession::CursesSession() {
     throw std::runtime_error(reason);
   }
   set_term(screen_);
+}
+
+void CursesSession::TakeModes() {
   // Curses takes the terminal's modes as it finds them, and sets cbreak, which it keeps track
   // of; the rest of its set-up is done here.
   OnTheTerminal([] {
@@ -261,17 +351,16 @@ CursesSession::CursesSession() {
     cbreak();
     intrflush(stdscr, FALSE);
   });
-  if (have_modes_) {
-    termios modes{};
-    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-      program_modes_ = ProgramModes(modes);
-      tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
-    }
-    OnTheTerminal([] {
-      def_prog_mode();
-      baudrate();
-    });
-  }
+  if (!have_modes_) return;
+  program_modes_ = ProgramModes(shell_modes_);
+  tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
+  OnTheTerminal([] {
+    def_prog_mode();
+    baudrate();
+  });
+}
+
+void CursesSession::SetScreenOptions() {
   noecho();
   nonl();
   // Keypad mode on: the terminal is asked for its application modes, in which the cursor keys
@@ -288,26 +377,40 @@ CursesSession::CursesSession() {
   delay_output(0);
   TakeWritten();
   curs_set(0);
-  if (have_modes_) {
-    PrepareTerminalRestore(STDOUT_FILENO, RestoreEscapes(), STDIN_FILENO, shell_modes_);
-  }
-  SendOutput();
 }
 
 CursesSession::~CursesSession() {
-  // Forgotten only once the terminal is given back: a signal that ends the program meanwhile
+  // Disarmed only once the terminal is given back: a signal that ends the program meanwhile
   // still restores it. A session that has left (stopped, or continued in the background) gave
-  // the terminal back then: the shell has it now, and nothing more of ours goes to it.
-  if (!left_) {
+  // the terminal back then, or let it go to the one who has it: nothing more of ours goes to it.
+  if (held_) {
     output_.Add(TakeWritten());
     endwin();
     GiveBack(TakeWritten());
   }
-  ForgetTerminalRestore();
+  DisarmCrashRestore();
   delscreen(screen_);
   std::fclose(curses_out_);
   close(written_fd_);
+  if (crash_fd_ >= 0) close(crash_fd_);
 }
+
+void CursesSession::ArmCrashRestore() {
+  g_crash.armed = 0;
+  // The handler sees the copy whole once it sees the flag.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_crash.farewell_length = std::min(farewell_.size(), sizeof g_crash.farewell);
+  std::memcpy(g_crash.farewell, farewell_.data(), g_crash.farewell_length);
+  g_crash.fd = crash_fd_ >= 0 ? crash_fd_ : STDOUT_FILENO;
+  g_crash.shell_modes = shell_modes_;
+  g_crash.program_modes = program_modes_;
+  g_crash.have_modes = have_modes_;
+  g_crash.cut = output_.cut() ? 1 : 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_crash.armed = 1;
+}
+
+void CursesSession::DisarmCrashRestore() { g_crash.armed = 0; }
 
 template <typename Call>
 void CursesSession::OnTheTerminal(Call call) {
@@ -334,7 +437,7 @@ bool CursesSession::Push() {
 }
 
 // Updates end where their escape sequences end; one sent in part leaves the terminal inside one.
-void CursesSession::NoteCut() const { NoteOutputCut(output_.cut()); }
+void CursesSession::NoteCut() const { g_crash.cut = output_.cut() ? 1 : 0; }
 
 void CursesSession::SendOutput() {
   output_.Send(TakeWritten());
@@ -352,6 +455,7 @@ void CursesSession::ContinueOutput(const pollfd& waited) {
   NoteCut();
 }
 
+// The restore on the normal path; RestoreTerminalAtCrash is its form for a signal handler.
 void CursesSession::GiveBack(const std::string& farewell) {
   ForegroundCalls from_anywhere;
   output_.Add(farewell);
@@ -373,33 +477,66 @@ void CursesSession::GiveBack(const std::string& farewell) {
     WriteOverStalledOutput(STDOUT_FILENO, farewell.data(), farewell.size());
   }
   output_.Clear();
+  if (have_modes_) GiveModesBack(shell_modes_, program_modes_);
+  held_ = false;
+  // The shell has the terminal until it is taken back: a crash meanwhile must not restore it.
+  DisarmCrashRestore();
   NoteCut();
-  if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes_);
 }
 
 void CursesSession::Leave() {
-  if (left_) return;
+  if (!held_) return;
   output_.Add(TakeWritten());
   endwin();
   GiveBack(TakeWritten());
-  left_ = true;
-  // The shell has the terminal until it is taken back: a crash meanwhile must not restore it.
-  ForgetTerminalRestore();
+}
+
+void CursesSession::LetGo() {
+  if (!held_) return;
+  DisarmCrashRestore();
+  // Owed once the terminal is taken again, before the screen: the end of the escape sequence it
+  // may stand in, and the farewell, since it may still be in the program's screen and modes
+  // (kill -STOP gave the program no moment to give it back).
+  owed_ = output_.cut() ? std::string(1, kCancel) : std::string();
+  owed_ += farewell_;
+  output_.Clear();
+  NoteCut();
+  // Curses leaves its screen as endwin does, into its own file: what it wrote goes nowhere.
+  TakeWritten();
+  endwin();
+  TakeWritten();
+  held_ = false;
+}
+
+void CursesSession::TakeBack() {
+  ForegroundCalls from_anywhere;
+  if (have_modes_) {
+    // Modes that are not the program's are the shell's now: it may have changed them while it
+    // had the terminal (stty), and they are the ones to give back.
+    termios now{};
+    if (tcgetattr(STDIN_FILENO, &now) == 0 && !SameModes(now, program_modes_)) {
+      shell_modes_ = now;
+      program_modes_ = ProgramModes(now);
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
+  }
+  // Nothing is on its way: curses has drawn nothing out since the terminal was let go.
+  output_.Clear();
+  output_.Add(owed_);
+  owed_.clear();
+  held_ = true;
+  ArmCrashRestore();
+  // The keypad's application mode goes in the same output as the screen (curses asks for it
+  // again only where it reads keys itself, which it never does here).
+  keypad(stdscr, TRUE);
 }
 
 void CursesSession::Update() {
-  if (!left_) {
-    doupdate();
-    SendOutput();
-    return;
+  if (!held_) {
+    // Another has the terminal: the screen waits in curses until the program owns it again.
+    if (!OwnsTerminal(STDIN_FILENO)) return;
+    TakeBack();
   }
-  // Taken back: the modes, and the keypad's application mode in the same output as the screen
-  // (curses asks for it again only where it reads keys itself, which it never does here).
-  ForegroundCalls from_anywhere;
-  RearmTerminalRestore();
-  if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
-  left_ = false;
-  keypad(stdscr, TRUE);
   doupdate();
   SendOutput();
 }

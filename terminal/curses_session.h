@@ -1,6 +1,6 @@
-// The curses screen on the program's terminal: set up in one place, restored in one place, and
-// its output sent on by the program itself, so that a terminal that stops taking output never
-// holds the program.
+// The curses screen on the program's terminal: set up in one place, restored in one place (its
+// form for a crash beside it), and its output sent on by the program itself, so that a terminal
+// that stops taking output never holds the program.
 #pragma once
 
 #include <poll.h>
@@ -29,13 +29,19 @@ struct TerminalSize {
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
+// Gives the terminal back from a signal handler, for a signal that ends the program without the
+// way out (SIGUSR1, a crash, ...): what CursesSession::GiveBack does, from a copy made in
+// advance, while a session holds the terminal; nothing otherwise. Only async-signal-safe calls.
+void RestoreTerminalAtCrash();
+
 class CursesSession {
  public:
   // Sets the locale from the environment and takes over the terminal: the
   // alternate screen, cbreak (so Ctrl-C and Ctrl-Z stay signals), no echo, no
   // flow control, keys decoded, reads that never wait, the cursor hidden. Throws
   // std::runtime_error with a one-line reason when standard input and output are
-  // not a usable terminal, and ProgramExit when an ending signal came meanwhile.
+  // not a usable terminal (standard input not the program's controlling terminal among them,
+  // found before anything is sent to it), and ProgramExit when an ending signal came meanwhile.
   CursesSession();
   // Gives the terminal back as it was: modes, colours, cursor, the shell's screen. What the
   // terminal has not taken within a moment is given up (see Leave).
@@ -53,11 +59,16 @@ class CursesSession {
   // that does not take the restore within a moment has its queue dropped and the restore
   // written over it, so the program can go on.
   void Leave();
+  // Lets the terminal go without a word to it: another has it already (continued while the
+  // shell or one of its jobs owns it). Nothing is written and no mode set until Update takes it
+  // again, once the program owns it.
+  void LetGo();
   // Makes curses follow the terminal's size when it has changed (after a
   // resize, or a stop during which one may have happened).
   void FollowSize();
   // Brings the terminal up to curses' screen, as doupdate does, and sends the update on. After
-  // Leave, the terminal is taken back in the same output: its modes and the keypad's mode.
+  // Leave or LetGo, the terminal is taken back in the same output (its modes and the keypad's
+  // mode), once the program's process group owns it; until then nothing goes out.
   void Update();
   // The keys the terminal's entry names, each as the KEY_ code of its capability.
   std::vector<KeyBinding> EntryKeys() const;
@@ -83,9 +94,24 @@ class CursesSession {
   bool Push();
   // Tells the crash handler's restore whether the terminal stands inside an update.
   void NoteCut() const;
+  // The set-up's steps, in their order.
+  static const char* CheckTerminal();
+  void SetLocale();
+  void OpenOutputFile();
+  void StartCurses(const char* term);
+  void TakeModes();
+  void SetScreenOptions();
+
   // Sends a farewell (endwin's restore) after what is on its way, waiting a moment at most, and
-  // sets the shell's modes.
+  // sets the shell's modes where the terminal is still in the program's.
   void GiveBack(const std::string& farewell);
+  // Takes the terminal again after Leave or LetGo: the shell's modes as it has them now, the
+  // program's set, the keypad's mode asked for.
+  void TakeBack();
+  // The copy of the restore RestoreTerminalAtCrash works from, made as the session takes the
+  // terminal, and dropped as it gives it back.
+  void ArmCrashRestore();
+  void DisarmCrashRestore();
   // Runs a curses call that changes the terminal's modes, with curses' descriptor on the
   // terminal for the time of the call.
   template <typename Call>
@@ -94,14 +120,17 @@ class CursesSession {
   screen* screen_ = nullptr;
   std::FILE* curses_out_ = nullptr;  // curses' stream; its descriptor is what curses writes to
   int curses_fd_ = -1;
-  int written_fd_ = -1;  // the file curses writes into, read back through this descriptor
+  int written_fd_ = -1;   // the file curses writes into, read back through this descriptor
+  int crash_fd_ = -1;     // the terminal's output, for the crash-time restore
+  std::string farewell_;  // what endwin sends, as plain bytes: the crash-time restore writes it
   termios shell_modes_{};
   termios program_modes_{};
   bool have_modes_ = false;
-  bool left_ = false;
+  bool held_ = false;  // taken: the terminal is in the program's modes and shows its screen
   bool utf8_ = false;
   TerminalSize size_;
   OutputQueue output_{STDOUT_FILENO};
+  std::string owed_;  // what goes out first when the terminal is taken after LetGo
 };
 
 }  // namespace pickadoro

@@ -7,6 +7,7 @@
 
 #include "menu/run_program.h"
 #include "terminal/command_line.h"
+#include "terminal/output_queue.h"
 #include "terminal/signals.h"
 #include "terminal/terminal_platform.h"
 
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
   if (auto status = pickadoro::AnswerCommandLine(argc, argv, stdout)) return *status;
   OpenStandardDescriptors();
   const int status = Play();
+  // Ended by a signal: by the signal itself, now that the terminal is given back, so that the
+  // shell running the game (a loop, a script) sees it and stops too.
+  if (const int signal = pickadoro::EndingSignal(); signal != 0 && status == 128 + signal) {
+    pickadoro::DieOfSignal(signal);
+  }
   if (pickadoro::AudioThreadLeftRunning()) {
     // Past this point exit would run the sound library's clean-up under the
     // thread still inside it.

@@ -1,6 +1,6 @@
 // Output on its way to the terminal: sent as the terminal takes it, never waiting for one that has
 // stopped taking output, and never asking again at once one that says it has room and takes
-// nothing.
+// nothing; and the writers and readers of the terminal that never wait.
 #pragma once
 
 #include <poll.h>
@@ -11,9 +11,36 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/signals.h"
-
 namespace pickadoro {
+
+// Writes what the terminal takes at once, even where its descriptor blocks: at most size bytes,
+// -1 with errno (EAGAIN when it takes nothing now). Safe in a signal handler.
+ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size);
+// What writes the terminal's output: WriteWithoutWaiting, or a test's stand-in for a terminal.
+using OutputWriter = ssize_t (*)(int fd, const char* data, std::size_t size);
+// Reads what the terminal holds now, even where its descriptor blocks: -1 with EAGAIN when it
+// holds nothing (another reader of the terminal took what woke the program), 0 at its end.
+ssize_t ReadWithoutWaiting(int fd, char* data, std::size_t size);
+
+// Ends an escape sequence that was cut short, so what follows is read from its start.
+inline constexpr char kCancel = '\x18';
+
+// Gives up what the terminal's queue holds and writes the text after an escape sequence's end
+// (CAN), without waiting: for leaving a terminal that no longer takes output. A terminal whose
+// output is stopped (tcflow(TCOOFF) from elsewhere, Scroll Lock, Ctrl-S under flow control) has
+// it resumed first, since it would take no byte at all. Safe in a signal handler. Whether the
+// whole text went in.
+bool WriteOverStalledOutput(int fd, const char* text, std::size_t size);
+// Resumes the output of a terminal that has stopped it, whoever stopped it. Safe in a signal
+// handler.
+void ResumeOutput(int fd);
+
+// Writes a last line at the program's end (the report on standard error) as fd takes it, after
+// the terminal's restore: a stopped terminal has its output resumed, one that says it has room
+// and takes nothing is asked again only after a moment (an OutputQueue), and the wait for room
+// ends after a second, or at once when an ending signal arrives (through wake_fd, -1 for none).
+void WriteLastLine(int fd, std::string_view line, int wake_fd,
+                   OutputWriter write = WriteWithoutWaiting);
 
 // How soon a terminal that said it had room, and then took nothing, is tried again.
 inline constexpr std::chrono::milliseconds kRetryWait{20};

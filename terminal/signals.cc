@@ -6,16 +6,13 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "terminal/output_queue.h"
+#include "terminal/curses_session.h"
 
 namespace pickadoro {
 namespace {
@@ -32,6 +29,8 @@ volatile std::sig_atomic_t g_wake_fd = -1;
 
 constexpr int kWatched[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
 struct sigaction g_previous[std::size(kWatched)];
+// Whether OnSignal handles the signal: the parent did not ignore it.
+bool g_handled[NSIG];
 struct sigaction g_previous_pipe;
 
 // The signals whose default action ends the program, apart from the watched
@@ -48,18 +47,6 @@ constexpr int kFatal[] = {
 };
 struct sigaction g_previous_fatal[NSIG];
 bool g_fatal_installed[NSIG];
-
-// The terminal's restore, prepared in advance for the fatal handler.
-char g_restore_text[1024];
-std::size_t g_restore_length = 0;
-int g_restore_fd = -1;
-int g_modes_fd = -1;
-termios g_restore_modes;
-volatile std::sig_atomic_t g_restore_armed = 0;
-volatile std::sig_atomic_t g_output_cut = 0;
-
-// Ends an escape sequence that was cut short, so what follows is read from its start.
-constexpr char kCancel = '\x18';
 
 // A stack for the fatal handler, so that even a stack overflow gives the terminal back.
 alignas(16) char g_alternate_stack[64 * 1024];
@@ -88,28 +75,12 @@ extern "C" void OnSignal(int signal) {
   Wake();
 }
 
-// Only async-signal-safe calls: fcntl, write(2), tcflush, tcflow, tcgetattr and tcsetattr.
-void RestoreTerminal() {
-  if (g_restore_armed == 0) return;
-  g_restore_armed = 0;
-  int saved = errno;
-  const auto length = static_cast<ssize_t>(g_restore_length);
-  // A terminal inside a cut sequence, or one that no longer takes output, has its queue
-  // dropped and the sequence ended first.
-  if (g_output_cut != 0 ||
-      WriteWithoutWaiting(g_restore_fd, g_restore_text, g_restore_length) != length) {
-    WriteOverStalledOutput(g_restore_fd, g_restore_text, g_restore_length);
-  }
-  tcsetattr(g_modes_fd, TCSANOW, &g_restore_modes);
-  errno = saved;
-}
-
 bool IsFault(int signal) {
   return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
 }
 
 extern "C" void OnFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
-  RestoreTerminal();
+  RestoreTerminalAtCrash();
   // The action the program found: the default, or a handler of the runtime's (a sanitizer's).
   sigaction(signal, &g_previous_fatal[signal], nullptr);
   // A fault the instruction raised comes back as soon as the handler returns.
@@ -147,98 +118,6 @@ void UseAlternateStack() {
 
 }  // namespace
 
-void PrepareTerminalRestore(int fd, std::string_view escapes, int modes_fd, const termios& modes) {
-  g_restore_armed = 0;
-  g_restore_length = std::min(escapes.size(), sizeof g_restore_text);
-  std::memcpy(g_restore_text, escapes.data(), g_restore_length);
-  // A descriptor of the restore's own, made now: the audio thread, which puts
-  // standard output on /dev/null in a descriptor table of its own copied
-  // later, still reaches the terminal through it when it crashes.
-  static int own_fd = -1;
-  if (own_fd >= 0) close(own_fd);
-  own_fd = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  g_restore_fd = own_fd >= 0 ? own_fd : fd;
-  g_modes_fd = modes_fd;
-  g_restore_modes = modes;
-  // The handler sees the text whole once it sees the flag.
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  g_restore_armed = 1;
-}
-
-void ForgetTerminalRestore() { g_restore_armed = 0; }
-
-void RearmTerminalRestore() {
-  if (g_restore_length == 0) return;  // none was prepared
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  g_restore_armed = 1;
-}
-
-void NoteOutputCut(bool cut) { g_output_cut = cut ? 1 : 0; }
-
-ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size) {
-  // The flag belongs to the terminal's open file, which the shell shares: set only for the write.
-  const int flags = fcntl(fd, F_GETFL);
-  const bool blocking = flags != -1 && (flags & O_NONBLOCK) == 0;
-  if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  ssize_t written = 0;
-  do {
-    written = write(fd, data, size);
-  } while (written < 0 && errno == EINTR);
-  const int error = errno;
-  if (blocking) fcntl(fd, F_SETFL, flags);
-  errno = error;
-  return written;
-}
-
-bool WriteOverStalledOutput(int fd, const char* text, std::size_t size) {
-  tcflush(fd, TCOFLUSH);
-  ssize_t written = WriteWithoutWaiting(fd, &kCancel, 1);
-  if (written < 0 && errno == EAGAIN) {
-    // Not a byte goes into an empty queue: the output is stopped.
-    ResumeOutput(fd);
-    written = WriteWithoutWaiting(fd, &kCancel, 1);
-  }
-  return written == 1 && WriteWithoutWaiting(fd, text, size) == static_cast<ssize_t>(size);
-}
-
-void ResumeOutput(int fd) {
-  const int saved = errno;
-  // A stop by tcflow(TCOOFF) ends with TCOON; any other (the stop character under flow control,
-  // the console's Scroll Lock) ends when flow control is turned off.
-  tcflow(fd, TCOON);
-  termios modes{};
-  if (tcgetattr(fd, &modes) == 0) {
-    termios on = modes;
-    on.c_iflag |= IXON;
-    termios off = modes;
-    off.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    tcsetattr(fd, TCSANOW, &on);
-    tcsetattr(fd, TCSANOW, &off);
-    tcsetattr(fd, TCSANOW, &modes);
-  }
-  errno = saved;
-}
-
-void WriteLastLine(int fd, std::string_view line, int wake_fd, OutputWriter write) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::seconds(1);
-  ForegroundCalls from_anywhere;
-  OutputQueue out(fd, write);
-  out.Send(line);
-  if (out.busy() && isatty(fd) == 1) {
-    ResumeOutput(fd);
-    out.Push();
-  }
-  while (out.busy()) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0 || EndingSignal() != 0) return;
-    int timeout_ms = static_cast<int>(left.count());
-    pollfd fds[2] = {out.Wait(timeout_ms), {wake_fd, POLLIN, 0}};
-    poll(fds, 2, timeout_ms);
-    out.Continue(fds[0]);
-  }
-}
-
 ForegroundCalls::ForegroundCalls() {
   sigset_t tty_output;
   sigemptyset(&tty_output);
@@ -254,6 +133,19 @@ bool OwnsTerminal(int fd) {
 }
 
 int EndingSignal() { return g_ending_signal; }
+
+void DieOfSignal(int signal) {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal, &default_action, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // a signal whose default action does not end a process
+}
 
 SignalWatch::SignalWatch() {
   if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -280,7 +172,7 @@ SignalWatch::SignalWatch() {
         !(g_previous[i].sa_flags & SA_SIGINFO) && g_previous[i].sa_handler == SIG_IGN) {
       continue;
     }
-    sigaction(kWatched[i], &action, &g_previous[i]);
+    g_handled[kWatched[i]] = sigaction(kWatched[i], &action, &g_previous[i]) == 0;
   }
   // A write to a closed pipe or socket fails with EPIPE instead of ending the program.
   struct sigaction ignore {};
@@ -294,20 +186,27 @@ SignalWatch::SignalWatch() {
 }
 
 SignalWatch::~SignalWatch() {
-  ForgetTerminalRestore();
   for (int signal = 1; signal < NSIG; ++signal) {
     if (g_fatal_installed[signal]) sigaction(signal, &g_previous_fatal[signal], nullptr);
     g_fatal_installed[signal] = false;
   }
   sigaction(SIGPIPE, &g_previous_pipe, nullptr);
-  for (std::size_t i = 0; i < std::size(kWatched); ++i)
+  for (std::size_t i = 0; i < std::size(kWatched); ++i) {
     sigaction(kWatched[i], &g_previous[i], nullptr);
+    g_handled[kWatched[i]] = false;
+  }
   g_wake_fd = -1;
   close(pipe_[0]);
   close(pipe_[1]);
 }
 
 int SignalWatch::ending_signal() const { return g_ending_signal; }
+
+void SignalWatch::EndAs(int signal) {
+  if (g_ending_signal == 0 && signal > 0 && signal < NSIG && g_handled[signal]) {
+    g_ending_signal = signal;
+  }
+}
 
 bool SignalWatch::TakeStopRequest() {
   bool requested = g_stop_requested != 0;

@@ -3,48 +3,8 @@
 
 #include <signal.h>
 #include <sys/types.h>
-#include <termios.h>
-
-#include <cstddef>
-#include <string_view>
 
 namespace pickadoro {
-
-// What gives the terminal back when the program dies of a signal it does not
-// watch (SIGUSR1, SIGALRM, a crash, ...): the escape text written to fd and the
-// modes set on modes_fd, both prepared in advance because a signal handler may
-// only write and set modes. Kept until ForgetTerminalRestore().
-// The escape text is written as the terminal takes it at once, never waiting for one that has
-// stopped taking output: what its queue still holds of the program's screen is dropped for it.
-void PrepareTerminalRestore(int fd, std::string_view escapes, int modes_fd, const termios& modes);
-void ForgetTerminalRestore();
-// Arms again the restore prepared last, after ForgetTerminalRestore(): the terminal taken back.
-void RearmTerminalRestore();
-// Whether the terminal stands inside a piece of the program's output that was cut short, so
-// that a restore must first end the escape sequence it may be in.
-void NoteOutputCut(bool cut);
-
-// Writes what the terminal takes at once, even where its descriptor blocks: at most size bytes,
-// -1 with errno (EAGAIN when it takes nothing now). Safe in a signal handler.
-ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size);
-// What writes the terminal's output: WriteWithoutWaiting, or a test's stand-in for a terminal.
-using OutputWriter = ssize_t (*)(int fd, const char* data, std::size_t size);
-// Gives up what the terminal's queue holds and writes the text after an escape sequence's end
-// (CAN), without waiting: for leaving a terminal that no longer takes output. A terminal whose
-// output is stopped (tcflow(TCOOFF) from elsewhere, Scroll Lock, Ctrl-S under flow control) has
-// it resumed first, since it would take no byte at all. Safe in a signal handler. Whether the
-// whole text went in.
-bool WriteOverStalledOutput(int fd, const char* text, std::size_t size);
-// Resumes the output of a terminal that has stopped it, whoever stopped it. Safe in a signal
-// handler.
-void ResumeOutput(int fd);
-
-// Writes a last line at the program's end (the report on standard error) as fd takes it, after
-// the terminal's restore: a stopped terminal has its output resumed, one that says it has room
-// and takes nothing is asked again only after a moment (an OutputQueue), and the wait for room
-// ends after a second, or at once when an ending signal arrives (through wake_fd, -1 for none).
-void WriteLastLine(int fd, std::string_view line, int wake_fd,
-                   OutputWriter write = WriteWithoutWaiting);
 
 // While it lives, terminal calls made from a background process group (the shell took the
 // terminal before the program gave it back, under a parent that stops at once) go through
@@ -65,8 +25,12 @@ class ForegroundCalls {
 bool OwnsTerminal(int fd);
 
 // The first ending signal that arrived while a SignalWatch lives (SIGINT, SIGQUIT, SIGTERM,
-// SIGHUP), or 0.
+// SIGHUP), or the one the program ends as (SignalWatch::EndAs); 0 for none.
 int EndingSignal();
+
+// Ends the process by the signal's default action, as if the signal had never been caught, so
+// that whoever waits for it (a shell's loop, a script) learns that the signal ended it.
+[[noreturn]] void DieOfSignal(int signal);
 
 // Installs handlers for SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT and SIGWINCH
 // while it lives and puts the previous ones back after. The handlers only record
@@ -75,8 +39,8 @@ int EndingSignal();
 // A signal the program's parent ignores stays ignored (a SIGINT under "trap '' INT", a SIGTSTP
 // where no shell could continue the program). SIGPIPE is ignored meanwhile. Every other signal
 // whose default action ends the program (and that the program's parent does not ignore) first
-// gives the terminal back as PrepareTerminalRestore said, then takes that action. One instance at
-// a time: signal handlers have no other place to write to.
+// gives the terminal back (RestoreTerminalAtCrash), then takes that action. One instance at a
+// time: signal handlers have no other place to write to.
 class SignalWatch {
  public:
   SignalWatch();
@@ -87,6 +51,10 @@ class SignalWatch {
   int wake_fd() const { return pipe_[0]; }
   // The first ending signal that arrived (SIGINT, SIGQUIT, SIGTERM, SIGHUP), or 0.
   int ending_signal() const;
+  // The program ends as that ending signal would have ended it (a hang-up seen on the terminal
+  // rather than signalled): it becomes the ending signal, unless one came first or the parent
+  // ignores it.
+  void EndAs(int signal);
   // Whether a Ctrl-Z (SIGTSTP) arrived since the last call; clears it.
   bool TakeStopRequest();
   // Whether a stop request is waiting, without taking it.

@@ -4,7 +4,6 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,9 +12,12 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "posix/local_time.h"
@@ -29,6 +31,41 @@ namespace {
 constexpr int kHangUpStatus = 128 + SIGHUP;
 // Keys read ahead of the program at most; the rest wait in the terminal.
 constexpr std::size_t kMaxReadyKeys = 256;
+
+// The parent of a process, from /proc/PID/stat (its fourth field, after the parenthesised
+// command name); 0 when it cannot be told.
+pid_t ParentOf(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[512];
+  const ssize_t length = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (length <= 0) return 0;
+  text[length] = '\0';
+  const char* end = std::strrchr(text, ')');
+  int parent = 0;
+  if (end == nullptr || std::sscanf(end + 1, " %*c %d", &parent) != 1) return 0;
+  return parent;
+}
+
+// Whether the program's process group is orphaned, as far as its line of parents tells: no
+// parent in another group of its session, that is no shell left that could bring it to the
+// foreground (the one that started it has ended, and the program was adopted).
+bool GroupOrphaned() {
+  const pid_t group = getpgrp();
+  const pid_t session = getsid(0);
+  pid_t parent = getppid();
+  // A parent in the program's own group (sh -c, timeout) is followed to its own parent.
+  for (int depth = 0; depth < 64 && parent > 0; ++depth) {
+    const pid_t its_session = getsid(parent);
+    if (its_session < 0) return errno == EPERM;  // another session's, or gone meanwhile
+    if (its_session != session) return true;
+    if (getpgid(parent) != group) return false;
+    parent = ParentOf(parent);
+  }
+  return false;
+}
 
 timespec ReadClock(clockid_t clock) {
   timespec now{};
@@ -73,10 +110,12 @@ void TerminalPlatform::CheckSignals() {
   CheckForEnd();
   if (signals_.TakeStopRequest()) StopForCtrlZ();
   // After a stop not our own the shell has had the terminal: it may have drawn
-  // and set its own modes. Leaving and repainting takes ours back.
+  // and set its own modes. Letting it go and repainting takes ours back.
   bool continued = signals_.TakeContinued();
   if (continued) {
-    session_.Leave();
+    // Continued while the shell or another of its jobs may own the terminal (kill -CONT, bg):
+    // not a byte nor a mode goes to it before the program owns it again.
+    session_.LetGo();
     WaitForTheTerminal();
   }
   if (signals_.TakeResized() || continued) {
@@ -112,7 +151,12 @@ void TerminalPlatform::WaitForTheTerminal() {
   // Continued in the background (bg, kill -CONT): the terminal is the shell's until fg, which
   // sends no continue to a job that runs. Looked at a few times a second.
   constexpr int kLookMs = 100;
-  while (!OwnsTerminal(STDIN_FILENO)) {
+  for (;;) {
+    const pid_t owner = tcgetpgrp(STDIN_FILENO);
+    if (owner == getpgrp()) return;
+    // The session has ended (the terminal is nobody's controlling terminal now), or no shell of
+    // it is left to bring the program back: it ends as the system ends a stopped job then.
+    if (owner < 0 || GroupOrphaned()) HangUp();
     signals_.Nap(kLookMs);
     signals_.Drain();
     CheckForEnd();
@@ -127,7 +171,10 @@ TerminalPlatform::ExitReport::~ExitReport() {
   if (!line.empty()) WriteLastLine(STDERR_FILENO, "pickadoro: " + line + "\n", wake_fd);
 }
 
-void TerminalPlatform::HangUp() { throw ProgramExit{kHangUpStatus}; }
+void TerminalPlatform::HangUp() {
+  signals_.EndAs(SIGHUP);
+  throw ProgramExit{kHangUpStatus};
+}
 
 std::string TerminalPlatform::ReadKey() {
   CheckSignals();
@@ -146,7 +193,8 @@ void TerminalPlatform::ReadInput() {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     if (poll(&in, 1, 0) <= 0 || (in.revents & POLLIN) == 0) break;
     char bytes[4096];
-    ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+    // Another reader of the terminal may have taken what poll saw.
+    ssize_t count = ReadWithoutWaiting(STDIN_FILENO, bytes, sizeof bytes);
     if (count > 0) {
       keys_.Feed({bytes, static_cast<std::size_t>(count)}, Elapsed());
     } else if (count < 0 && errno == EAGAIN) {
@@ -182,16 +230,12 @@ void TerminalPlatform::WaitForInput(int timeout_ms) {
                    presenter_.OutputWait(timeout_ms)};
   int ready = poll(fds, 3, timeout_ms);
   if (ready < 0 && errno != EINTR) HangUp();
-  if (ready > 0) {
-    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) HangUp();
-    if (fds[0].revents & POLLIN) {
-      // Readable with nothing to read is the end of the input: the terminal is gone.
-      int pending = 0;
-      if (ioctl(STDIN_FILENO, FIONREAD, &pending) != 0 || pending == 0) HangUp();
-    }
-  }
-  presenter_.ContinueOutput(fds[2]);
+  // The terminal is gone when it says so; its end of input (a read of 0 bytes, or EIO) is
+  // found by the read.
+  if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) HangUp();
+  // A continue that came meanwhile lets the terminal go before any output goes on.
   CheckSignals();
+  presenter_.ContinueOutput(fds[2]);
 }
 
 double TerminalPlatform::Elapsed() {

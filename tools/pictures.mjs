@@ -1,6 +1,6 @@
 // Takes the README's pictures from the browser edition in headless Chromium: the main menu,
 // and the board of a round with some numbers marked. Each is the page's screen alone, as
-// the program drew it: 80x25 cells of 10x19 pixels, 800x475 in all.
+// the program drew it: 80x25 cells of 10x20 pixels, 800x500 in all.
 //
 //   PICKADORO_TEST_MODULES=<folder with node_modules> node tools/pictures.mjs PAGE OUT_FOLDER
 import path from "node:path";

@@ -178,6 +178,8 @@ def text_font(source, code_points):
     options.layout_features = []
     options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 13, 14]  # keep the copyright and licence
     options.notdef_outline = True
+    # The font editor's time stamps, which the subsetter would drop all the same, with a warning.
+    options.drop_tables += ["FFTM"]
     font = TTFont(source)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=code_points)

@@ -154,17 +154,42 @@ class Speaker::Core {
   bool suspended_ = false;
   bool thread_failed_ = false;
   bool finished_ = false;  // the audio thread has released everything and returns
-  bool streaming_ = false;
   enum class Device { kClosed, kPrepared, kRunning, kDropped } device_ = Device::kClosed;
   bool opening_ = false;      // the thread is opening the device, outside the lock
-  double origin_ = 0;         // the time of the stream's frame 0
-  std::int64_t frames_ = 0;   // frames rendered since the origin
   double retry_at_ = -1e300;  // no attempt to open the device before this time
   double retry_pause_ = kFirstRetry;
 
-  double position() const {
-    return origin_ + static_cast<double>(frames_) / SquareSynth::kSampleRate;
-  }
+  // The stream of samples the device plays: where it stands on the clock, what is rendered and
+  // not yet taken. The owner reads only whether it runs and its position; the rest is the audio
+  // thread's, which writes the device from it outside the lock.
+  struct Stream {
+    bool running = false;
+    double origin = 0;                  // the time of the stream's frame 0
+    std::int64_t frames = 0;            // frames rendered since the origin
+    std::vector<std::int16_t> pending;  // rendered, not yet taken by the device
+    std::size_t pending_done = 0;
+    double pending_time = 0;  // where the pending piece starts on the clock
+    double full_since = -1;   // when the device last had room, while it has none
+    int recoveries = 0;       // in a row, without a write in between
+
+    double position() const {
+      return origin + static_cast<double>(frames) / SquareSynth::kSampleRate;
+    }
+    // A stream from its frame 0 at the given time, nothing pending.
+    void Start(double at) {
+      origin = at;
+      frames = 0;
+      DropPending();
+      full_since = -1;
+      recoveries = 0;
+    }
+    void DropPending() {
+      pending.clear();
+      pending_done = 0;
+    }
+  } stream_;
+
+  double position() const { return stream_.position(); }
 
  private:
   // One step of a running stream; false once the schedule and its tail are written.
@@ -178,13 +203,8 @@ class Speaker::Core {
   void SetDevice(Device device);
   void WaitFor(std::unique_lock<std::mutex>& lock, double seconds);
 
-  // The audio thread's own.
-  std::vector<std::int16_t> pending_;  // rendered, not yet taken by the device
-  std::size_t pending_done_ = 0;
-  double pending_time_ = 0;
+  // The audio thread's own: how far ahead of the clock the device's buffer reaches.
   double lead_ = 0.05;
-  double full_since_ = -1;  // when the device last had room, while it has none
-  int recoveries_ = 0;      // in a row, without a write in between
 };
 
 Speaker::Speaker() : Speaker(MonotonicSpeakerClock()) {}
@@ -221,7 +241,7 @@ void Speaker::PlayTone(double start, double frequency, double sounding) {
   if (core_->thread_failed_ || core_->quit_) return;
   // A tone that began a moment before the stream's written end still sounds whole, from there,
   // as one that begins before a stream starts does.
-  if (core_->streaming_) {
+  if (core_->stream_.running) {
     const double written = core_->position();
     if (start < written && start >= written - kCatchUp) start = written;
   }
@@ -256,7 +276,7 @@ void Speaker::Stop() {
   {
     std::lock_guard lock(core_->mutex_);
     // What is rendered already sounds on (at most the device's buffer); the rest fades.
-    if (core_->streaming_) {
+    if (core_->stream_.running) {
       core_->synth_.CutAt(core_->position());
     } else {
       core_->synth_.Clear();
@@ -313,14 +333,14 @@ void Speaker::Core::Run() {
     for (;;) {
       bool leaving = quit_ || suspended_;
       if (leaving) {
-        if (streaming_) {
+        if (stream_.running) {
           synth_.CutAt(position());
         } else {
           synth_.Clear();
         }
       }
-      if (streaming_) {
-        if (!StreamStep(lock, out)) streaming_ = false;
+      if (stream_.running) {
+        if (!StreamStep(lock, out)) stream_.running = false;
         continue;
       }
       if (leaving) {
@@ -363,14 +383,14 @@ void Speaker::Core::Run() {
         continue;
       }
       if (StartStream(lock, out, now)) {
-        streaming_ = true;
+        stream_.running = true;
       } else if (out.library_missing()) {
         thread_failed_ = true;
         synth_.Clear();
         break;
       }
     }
-    pending_.clear();
+    stream_.DropPending();
     lock.unlock();
     // `out` closes the device and unloads the library here, outside the lock.
   }
@@ -427,21 +447,16 @@ bool Speaker::Core::StartStream(std::unique_lock<std::mutex>& lock, AlsaOutput& 
     now = clock_->Now();
   }
   if (device_ == Device::kPrepared) {
-    origin_ = synth_.empty() ? now : std::clamp(synth_.first_start(), now - kCatchUp, now);
-    frames_ = 0;
-    pending_.clear();
-    pending_done_ = 0;
-    full_since_ = -1;
-    recoveries_ = 0;
+    stream_.Start(synth_.empty() ? now : std::clamp(synth_.first_start(), now - kCatchUp, now));
   }
   SetDevice(Device::kRunning);
   return true;
 }
 
 bool Speaker::Core::StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
-  if (pending_done_ < pending_.size()) {
-    std::span<const std::int16_t> rest(pending_.data() + pending_done_,
-                                       pending_.size() - pending_done_);
+  if (stream_.pending_done < stream_.pending.size()) {
+    std::span<const std::int16_t> rest(stream_.pending.data() + stream_.pending_done,
+                                       stream_.pending.size() - stream_.pending_done);
     lock.unlock();
     AlsaOutput::WriteResult result = out.Write(rest);
     lock.lock();
@@ -450,23 +465,23 @@ bool Speaker::Core::StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& o
     switch (result.status) {
       case AlsaOutput::Status::kWritten:
         if (result.frames > 0) {
-          pending_done_ += result.frames;
-          recoveries_ = 0;
-          full_since_ = -1;
-          if (pending_done_ < pending_.size()) WaitFor(lock, kRetryFull);
+          stream_.pending_done += result.frames;
+          stream_.recoveries = 0;
+          stream_.full_since = -1;
+          if (stream_.pending_done < stream_.pending.size()) WaitFor(lock, kRetryFull);
           return true;
         }
         // Nothing taken, and no error: as good as full.
         [[fallthrough]];
       case AlsaOutput::Status::kFull:
-        if (full_since_ < 0) full_since_ = now;
-        failed = now - full_since_ > kFullTooLong;
+        if (stream_.full_since < 0) stream_.full_since = now;
+        failed = now - stream_.full_since > kFullTooLong;
         if (!failed) WaitFor(lock, kRetryFull);
         break;
       case AlsaOutput::Status::kRecovered:
         // The device ran dry or was suspended; a stale chunk would only sound late.
-        if (pending_time_ < now - kCatchUp) pending_done_ = pending_.size();
-        failed = ++recoveries_ > kRecoveriesTooMany;
+        if (stream_.pending_time < now - kCatchUp) stream_.pending_done = stream_.pending.size();
+        failed = ++stream_.recoveries > kRecoveriesTooMany;
         if (!failed) WaitFor(lock, kRetryFull);
         break;
       case AlsaOutput::Status::kFailed:
@@ -483,8 +498,8 @@ bool Speaker::Core::StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& o
   double pos = position();
   if (pos < now - kCatchUp) {
     // The stream fell behind the clock (a stall): skip what can no longer be on time.
-    origin_ = now;
-    frames_ = 0;
+    stream_.origin = now;
+    stream_.frames = 0;
     pos = now;
   }
   const double sound_end = synth_.end();
@@ -509,11 +524,11 @@ bool Speaker::Core::StreamStep(std::unique_lock<std::mutex>& lock, AlsaOutput& o
     }
     frames = std::min(frames, FramesUntil(now - pos));
   }
-  pending_.resize(frames);
-  synth_.Render(origin_, frames_, pending_);
-  pending_done_ = 0;
-  pending_time_ = pos;
-  frames_ += static_cast<std::int64_t>(frames);
+  stream_.pending.resize(frames);
+  synth_.Render(stream_.origin, stream_.frames, stream_.pending);
+  stream_.pending_done = 0;
+  stream_.pending_time = pos;
+  stream_.frames += static_cast<std::int64_t>(frames);
   return true;
 }
 
@@ -529,8 +544,7 @@ void Speaker::Core::CloseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& 
 }
 
 void Speaker::Core::ReleaseDevice(std::unique_lock<std::mutex>& lock, AlsaOutput& out) {
-  pending_.clear();
-  pending_done_ = 0;
+  stream_.DropPending();
   lock.unlock();
   out.Close();
   lock.lock();

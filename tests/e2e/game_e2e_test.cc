@@ -137,7 +137,7 @@ TEST(Game, AFastRoundLightsTwentyNumbersPaysByTheTableAndQuitsWithTheBankroll) {
   EXPECT_GE(Clock::now() - quitting, 2500ms);
 }
 
-TEST(Game, SigtermDuringTheDrawEndsWith143AndRestoresTheTerminal) {
+TEST(Game, SigtermDuringTheDrawEndsByItAndRestoresTheTerminal) {
   PtyTerminal terminal(Program());
   ASSERT_TRUE(StartGame(terminal)) << terminal.Dump();
   ASSERT_TRUE(ChooseStakeAndCount(terminal, false, 0, 0)) << terminal.Dump();
@@ -148,7 +148,7 @@ TEST(Game, SigtermDuringTheDrawEndsWith143AndRestoresTheTerminal) {
     return !board.hits.empty() || !board.misses.empty();
   })) << terminal.Dump();
   terminal.Signal(SIGTERM);
-  EXPECT_EQ(terminal.WaitExit(), 143);
+  EXPECT_EQ(terminal.WaitExit(), 256 + SIGTERM);
   EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
   EXPECT_FALSE(terminal.alternate_screen());
   EXPECT_TRUE(terminal.cursor_visible());

@@ -293,7 +293,7 @@ std::vector<Surrounding> Surroundings() {
          OpenChart(terminal);
          terminal.Signal(SIGTERM);  // during the read or at its failure: the end either way
        },
-       143},
+       256 + SIGTERM},
       {"CarriageReturnInAnItemStaysOnItsRow",
        [](Scene& scene) {
          std::string chart;

@@ -3,10 +3,14 @@
 // the Down typed after it in the same write moves the menu or the chart one step,
 // and the program runs on.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_screens.h"
@@ -98,6 +102,31 @@ INSTANTIATE_TEST_SUITE_P(Keys, HostileKeysTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<StrayInput>& param) {
                            return param.param.name;
                          });
+
+// Another program reading the same terminal takes some of the keys: the game is woken for input
+// that is gone by the time it reads, which is no hang-up, and it goes on.
+TEST(HostileKeys, AnotherReaderOfTheTerminalTakesKeysAndTheGameGoesOn) {
+  PtyTerminal terminal(Program());
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  const int other = terminal.OpenProgramSide();
+  ASSERT_GE(other, 0);
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    char bytes[64];
+    while (!done) {
+      pollfd in{other, POLLIN, 0};
+      if (poll(&in, 1, 10) > 0) [[maybe_unused]]
+        ssize_t n = read(other, bytes, sizeof bytes);
+    }
+  });
+  for (int i = 0; i < 200 && !terminal.WaitExit(2ms).has_value(); ++i) terminal.Send("2");
+  done = true;
+  reader.join();
+  close(other);
+  EXPECT_FALSE(terminal.WaitExit(300ms).has_value()) << "ended while another program read keys";
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+}
 
 }  // namespace
 }  // namespace pickadoro::e2e

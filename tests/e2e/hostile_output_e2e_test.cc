@@ -87,18 +87,18 @@ std::vector<StalledCase> StalledCases() {
   return {
       {"QuitWhileUnread", Stall::kUnread, false, Quit, 0},
       {"QuitWhileUnreadNonBlocking", Stall::kUnread, true, Quit, 0},
-      {"SigtermWhileUnread", Stall::kUnread, false, BySignal(SIGTERM), 128 + SIGTERM},
-      {"SigtermWhileUnreadNonBlocking", Stall::kUnread, true, BySignal(SIGTERM), 128 + SIGTERM},
+      {"SigtermWhileUnread", Stall::kUnread, false, BySignal(SIGTERM), 256 + SIGTERM},
+      {"SigtermWhileUnreadNonBlocking", Stall::kUnread, true, BySignal(SIGTERM), 256 + SIGTERM},
       // The restore a signal handler writes, as for a crash.
       {"Sigusr1WhileUnreadNonBlocking", Stall::kUnread, true, BySignal(SIGUSR1), 256 + SIGUSR1},
       {"QuitWhileSuspended", Stall::kSuspended, false, Quit, 0},
       {"ExitEntryWhileSuspended", Stall::kSuspended, false, ChooseExit, 0},
       {"Sigusr1WhileSuspended", Stall::kSuspended, false, BySignal(SIGUSR1), 256 + SIGUSR1},
       {"QuitWhileStoppedByCtrlS", Stall::kStopKey, false, Quit, 0},
-      {"SigtermWhileStoppedByCtrlS", Stall::kStopKey, true, BySignal(SIGTERM), 128 + SIGTERM},
-      {"SigintWhileSuspended", Stall::kSuspended, false, BySignal(SIGINT), 128 + SIGINT},
-      {"SighupWhileSuspendedNonBlocking", Stall::kSuspended, true, BySignal(SIGHUP), 128 + SIGHUP},
-      {"SigquitWhileSuspended", Stall::kSuspended, false, BySignal(SIGQUIT), 128 + SIGQUIT},
+      {"SigtermWhileStoppedByCtrlS", Stall::kStopKey, true, BySignal(SIGTERM), 256 + SIGTERM},
+      {"SigintWhileSuspended", Stall::kSuspended, false, BySignal(SIGINT), 256 + SIGINT},
+      {"SighupWhileSuspendedNonBlocking", Stall::kSuspended, true, BySignal(SIGHUP), 256 + SIGHUP},
+      {"SigquitWhileSuspended", Stall::kSuspended, false, BySignal(SIGQUIT), 256 + SIGQUIT},
   };
 }
 
@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Stalls, StalledOutputTest, ::testing::ValuesIn(StalledC
 
 // Screens drawn while the terminal takes nothing wait in the program, the latest replacing the
 // one before: once the terminal takes output again, it gets the piece of an update it was in the
-// middle of and the latest screen, not every screen drawn meanwhile, and without a key to ask.
+// middle of and the latest screen (a key moved the highlight meanwhile), not every screen drawn
+// meanwhile, and without a key to ask.
 TEST(HostileOutput, AfterAStallOnlyTheLatestScreenGoesOutAndAtOnce) {
   PtyTerminal terminal(Program());
   ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
@@ -159,10 +160,12 @@ TEST(HostileOutput, AfterAStallOnlyTheLatestScreenGoesOutAndAtOnce) {
     std::this_thread::sleep_for(5ms);
   }
   terminal.Resize(25, 80);
+  // The screen changes meanwhile: the one held is not the one the terminal showed.
+  terminal.SendKey(VTERM_KEY_DOWN);
   std::this_thread::sleep_for(100ms);
   before = terminal.bytes_received();
   terminal.StartOutput();
-  EXPECT_TRUE(MenuShows(terminal, 1, 0, 0, 1s)) << terminal.Dump();
+  EXPECT_TRUE(MenuShows(terminal, 2, 0, 0, 1s)) << terminal.Dump();
   terminal.WaitFor([] { return false; }, 300ms);
   EXPECT_LE(terminal.bytes_received() - before, 2 * screen + 512)
       << "a screen is " << screen << " bytes";
@@ -182,7 +185,7 @@ TEST(HostileOutput, AGiantTerminalShowsTheScreenInTheMiddleOfThePartCursesTakes)
       << "no menu in the middle of " << kMaxCursesLines << "x" << kMaxCursesColumns;
   EXPECT_LE(CpuWhileWaiting(terminal), 50ms);
   terminal.Signal(SIGTERM);
-  EXPECT_EQ(terminal.WaitExit(), 128 + SIGTERM);
+  EXPECT_EQ(terminal.WaitExit(), 256 + SIGTERM);
   ExpectTerminalGivenBack(terminal);
 }
 
@@ -274,6 +277,10 @@ std::vector<Refusal> Refusals() {
       {"StackTooSmall",
        [](const TempFolder& /*folder*/) { return ThroughShell("ulimit -s 128; exec \"$0\""); },
        Says("pickadoro: the stack size limit of 128 KiB (ulimit -s) is too small")},
+      // In a session of its own, the game would get none of the terminal's Ctrl-C and Ctrl-Z.
+      {"NotTheControllingTerminal",
+       [](const TempFolder& /*folder*/) { return ThroughShell("exec setsid -w \"$0\""); },
+       Says("pickadoro: standard input is not the game's controlling terminal")},
   };
 }
 

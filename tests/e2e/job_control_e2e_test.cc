@@ -1,8 +1,8 @@
 // Job control as a player meets it: the game started from an interactive shell through a parent
 // that does not exec it, stopped with Ctrl-Z and brought back with fg, over and over.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,50 +12,18 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "program_screens.h"
 
 namespace pickadoro::e2e {
 namespace {
 
-// A process's state letter and session from /proc/PID/stat (the fields after the parenthesised
-// command name); state 0 when it is gone.
-struct ProcessInfo {
-  char state = 0;
-  long session = 0;
-  std::string name;
-};
-
-ProcessInfo ReadProcess(pid_t pid) {
-  ProcessInfo info;
-  const std::string stat = ReadProcessStat(pid);
-  std::size_t open_paren = stat.find('(');
-  std::size_t close_paren = stat.rfind(')');
-  if (open_paren == std::string::npos || close_paren == std::string::npos) return info;
-  info.name = stat.substr(open_paren + 1, close_paren - open_paren - 1);
-  long ppid = 0;
-  long group = 0;
-  if (std::sscanf(stat.c_str() + close_paren + 2, "%c %ld %ld %ld", &info.state, &ppid, &group,
-                  &info.session) != 4) {
-    info.state = 0;
-  }
-  return info;
-}
-
-// The game's process in the shell's session, or -1.
+// The game's process in the shell's session, or -1; the last started where there are several.
 pid_t FindGame(pid_t shell) {
-  pid_t found = -1;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return found;
-  while (dirent* entry = readdir(proc)) {
-    char* end = nullptr;
-    long pid = std::strtol(entry->d_name, &end, 10);
-    if (pid <= 0 || *end != '\0') continue;
-    ProcessInfo info = ReadProcess(static_cast<pid_t>(pid));
-    if (info.session == shell && info.name == "pickadoro") found = static_cast<pid_t>(pid);
-  }
-  closedir(proc);
-  return found;
+  const std::vector<pid_t> games = FindProcesses(
+      "pickadoro", [shell](const ProcessInfo& info) { return info.session == shell; });
+  return games.empty() ? -1 : games.back();
 }
 
 // An interactive bash with job control, leading the terminal's session.
@@ -225,7 +193,7 @@ TEST(TakenTerminal, AnEndingOrDeadlySignalGivesItBackWithoutStopping) {
   const struct {
     int signal;
     int status;
-  } cases[] = {{SIGTERM, 128 + SIGTERM}, {SIGABRT, 256 + SIGABRT}, {SIGSEGV, 256 + SIGSEGV}};
+  } cases[] = {{SIGTERM, 256 + SIGTERM}, {SIGABRT, 256 + SIGABRT}, {SIGSEGV, 256 + SIGSEGV}};
   for (const auto& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
     LaunchOptions options = Program();
@@ -250,6 +218,175 @@ INSTANTIATE_TEST_SUITE_P(Launchers, JobControlTest,
                          ::testing::Values(Launcher{"ShC", "sh -c '%s; echo done'", ""},
                                            Launcher{"Timeout", "timeout 60 %s", "echo done\r"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+const Launcher kDirect{"Direct", "%s", ""};
+
+// The line the shell shows once as typed: no second echo from modes set under its line editor.
+bool ShowsExactLine(PtyTerminal& terminal, std::string_view text) {
+  return terminal.WaitFor([&] {
+    for (int row = 1; row <= 25; ++row) {
+      std::string line = terminal.Row(row);
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (line == text) return true;
+    }
+    return false;
+  });
+}
+
+// Stopped from outside (kill -STOP, which gives the game no moment to give the terminal back) and
+// continued while the shell or another of its jobs has the terminal, the game writes nothing and
+// sets no mode; fg gives it the terminal, and it takes it then.
+TEST(JobControl, ContinuedWhileAnotherHasTheTerminalItWritesNothingUntilFg) {
+  for (bool at_the_prompt : {false, true}) {
+    SCOPED_TRACE(at_the_prompt ? "bg at the prompt" : "kill -CONT under another program");
+    PtyTerminal terminal(InteractiveShell());
+    const pid_t game = StartGame(terminal, kDirect);
+    ASSERT_GT(game, 0);
+    kill(game, SIGSTOP);
+    ASSERT_TRUE(ShowsLine(terminal, "[1]+  Stopped")) << terminal.Dump();
+    if (at_the_prompt) {
+      const std::size_t before = terminal.output().size();
+      terminal.Send("bg\r");
+      ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 'S'; }));
+      std::this_thread::sleep_for(200ms);
+      terminal.Send("echo marker-$((6*7))\r");
+      ASSERT_TRUE(ShowsLine(terminal, "marker-42")) << terminal.Dump();
+      EXPECT_TRUE(ShowsExactLine(terminal, "$ echo marker-$((6*7))"))
+          << "the line not shown once as typed\n"
+          << terminal.Dump();
+      for (const char* ours : {"\x1b[?1049", "\x1b[?25", "\x1b[?1l"}) {
+        EXPECT_EQ(terminal.output().find(ours, before), std::string::npos)
+            << "the game wrote to the shell's terminal";
+      }
+    } else {
+      // A program of the shell's in the foreground, in modes of its own.
+      terminal.Send("sh -c 'stty -echo -icanon; echo other-ready; exec sleep 60'\r");
+      ASSERT_TRUE(ShowsLine(terminal, "other-ready")) << terminal.Dump();
+      const termios others = terminal.Modes();
+      const std::size_t before = terminal.output().size();
+      kill(game, SIGCONT);
+      ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 'S'; }));
+      const auto cpu = ProcessCpuTime(game);
+      terminal.WaitFor([] { return false; }, 500ms);
+      EXPECT_LE(ProcessCpuTime(game) - cpu, 50ms) << "CPU while waiting for the terminal";
+      EXPECT_EQ(terminal.output().substr(before), "") << "the game wrote over the other program";
+      EXPECT_EQ(DifferentModes(others, terminal.Modes()), "") << "the game set modes under it";
+      terminal.Send("\x03");  // the other program ends
+      ASSERT_TRUE(terminal.WaitFor([&] {
+        return FindProcesses(
+                   "sleep", [&](const ProcessInfo& info) { return info.session == terminal.pid(); })
+            .empty();
+      }));
+      std::this_thread::sleep_for(200ms);
+    }
+    terminal.Send("fg\r");
+    ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+    terminal.SendKey(VTERM_KEY_DOWN);
+    ASSERT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
+    terminal.Send("q");
+    EXPECT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 0; }));
+    EXPECT_TRUE(terminal.WaitFor([&] { return !terminal.alternate_screen(); }));
+    EXPECT_TRUE(terminal.cursor_visible());
+  }
+}
+
+// Running in the background when its shell ends, the game is in no shell's jobs and nobody could
+// bring it back: it ends, as a stopped one does by the hang-up the system sends it, and writes
+// nothing meanwhile.
+TEST(JobControl, RunningInTheBackgroundItEndsWithItsShell) {
+  for (bool nested : {false, true}) {
+    SCOPED_TRACE(nested ? "a shell inside the session's shell" : "the session's shell");
+    PtyTerminal terminal(InteractiveShell());
+    if (nested) {
+      terminal.Send("exec 2>&1; bash --norc --noprofile -i\r");
+      std::this_thread::sleep_for(300ms);
+    }
+    const pid_t game = StartGame(terminal, kDirect);
+    ASSERT_GT(game, 0);
+    ASSERT_TRUE(StopWithCtrlZ(terminal, game)) << terminal.Dump();
+    terminal.Send("bg\r");
+    ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 'S'; }));
+    const std::size_t before = terminal.output().size();
+    terminal.Send("exit\r");
+    // The terminal's output ends with the game: looked at on its own.
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (!Ended(game) && std::chrono::steady_clock::now() < deadline) {
+      terminal.WaitFor([] { return false; }, 10ms);
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(Ended(game)) << "still running, in state " << ReadProcess(game).state;
+    EXPECT_EQ(terminal.output().find("\x1b[?1049h", before), std::string::npos)
+        << "the game took the terminal after its shell ended";
+    if (!Ended(game)) kill(game, SIGKILL);
+  }
+}
+
+// The modes the shell has when it takes the game back are the ones the game gives back, however
+// they changed while it was stopped.
+TEST(JobControl, TheShellsModesAreReadAgainAtEveryTakeBack) {
+  LaunchOptions options = InteractiveShell();
+  options.program = "/bin/dash";
+  options.arguments = {"-i"};
+  PtyTerminal terminal(options);
+  const pid_t game = StartGame(terminal, kDirect);
+  ASSERT_GT(game, 0);
+  ASSERT_TRUE(StopWithCtrlZ(terminal, game)) << terminal.Dump();
+  ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.alternate_screen(); }));
+  terminal.Send("stty intr ^X\r");
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Modes().c_cc[VINTR] == 0x18; }));
+  terminal.Send("fg\r");
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  ASSERT_TRUE(StopWithCtrlZ(terminal, game)) << terminal.Dump();
+  ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.alternate_screen(); }));
+  EXPECT_EQ(terminal.Modes().c_cc[VINTR], 0x18) << "given back with the modes of the first stop";
+  terminal.Send("fg\r");
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.Send("q");
+  ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 0; }));
+  EXPECT_EQ(terminal.Modes().c_cc[VINTR], 0x18) << "given back with the modes of its start";
+}
+
+// A signal that ends the game ends it by that signal, so that the shell running it stops too, as
+// it does for any program that Ctrl-C ends; the shell still sees 128 + the signal's number.
+TEST(JobControl, AScriptStopsAtTheCtrlCThatEndsTheGame) {
+  LaunchOptions options = InteractiveShell();
+  options.program = "/bin/bash";
+  options.arguments = {"-c",
+                       "for i in 1 2 3; do \"$0\"; echo \"ended: $?\"; done; echo \"script: $?\"",
+                       PICKADORO_BINARY};
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  const pid_t game = FindGame(terminal.pid());
+  ASSERT_GT(game, 0);
+  kill(game, SIGTERM);
+  // On the shell's screen, which the next game may cover at once.
+  ASSERT_TRUE(terminal.WaitFor([&] {
+    return terminal.output().find("ended: 143") != std::string::npos;
+  })) << terminal.Dump();
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  terminal.Send("\x03");
+  EXPECT_EQ(terminal.WaitExit(), 256 + SIGINT) << terminal.Dump();
+  const std::string& output = terminal.output();
+  EXPECT_EQ(output.find("ended: 130"), std::string::npos) << terminal.Dump();
+  EXPECT_EQ(output.find("script:"), std::string::npos) << terminal.Dump();
+}
+
+// The same at an interactive shell's prompt: a loop that starts the game again and again ends at
+// the Ctrl-C that ends the game.
+TEST(JobControl, AnEndlessLoopAtThePromptStopsAtTheCtrlCThatEndsTheGame) {
+  PtyTerminal terminal(InteractiveShell());
+  char command[512];
+  std::snprintf(command, sizeof command, "while true; do %s; done\r", PICKADORO_BINARY);
+  terminal.Send(command);
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  const pid_t game = FindGame(terminal.pid());
+  ASSERT_GT(game, 0);
+  terminal.Send("\x03");
+  ASSERT_TRUE(terminal.WaitFor([&] { return ReadProcess(game).state == 0; }));
+  terminal.Send("echo marker-$((6*7))\r");
+  EXPECT_TRUE(ShowsLine(terminal, "marker-42")) << "the loop went on\n" << terminal.Dump();
+  EXPECT_EQ(FindGame(terminal.pid()), -1) << "a game started again";
+}
 
 }  // namespace
 }  // namespace pickadoro::e2e

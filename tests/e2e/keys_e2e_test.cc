@@ -286,7 +286,7 @@ TEST(Keys, BurstsOfRefusedKeysNeverHoldUpTheKeysAfterThem) {
   EXPECT_TRUE(MenuShows(terminal, 4, 0, 0, kAnswered)) << terminal.Dump();
   terminal.Send(std::string(2000, 'Z'));
   terminal.Send("\x03");
-  EXPECT_EQ(terminal.WaitExit(kAnswered), 128 + SIGINT);
+  EXPECT_EQ(terminal.WaitExit(kAnswered), 256 + SIGINT);
 }
 
 }  // namespace

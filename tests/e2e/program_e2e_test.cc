@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_screens.h"
@@ -107,7 +108,7 @@ TEST(Program, CtrlSIsAKeyNotAFreezeAlsoAfterAStop) {
   terminal.SendKey(VTERM_KEY_DOWN);
   EXPECT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
   terminal.Signal(SIGTERM);
-  EXPECT_EQ(terminal.WaitExit(), 143);
+  EXPECT_EQ(terminal.WaitExit(), 256 + SIGTERM);
   EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
 }
 
@@ -116,7 +117,7 @@ struct WayOut {
   const char* name;
   std::vector<std::string> keys;  // "" is a pause: a key right after Esc is its Alt form
   int signal;
-  int status;
+  int status;  // 256 + N for an end by signal N
   LaunchOptions::Start start = LaunchOptions::Start::kAsJob;
 };
 
@@ -125,13 +126,14 @@ TEST(Program, EveryWayOutRestoresTheTerminal) {
       {"q", {"q"}, 0, 0},
       {"Enter on EXIT", {"8", "\r"}, 0, 0},
       {"Esc then q", {"\x1b", "", "q"}, 0, 0},
-      {"SIGTERM", {}, SIGTERM, 143},
-      {"SIGTERM while the error tone holds the program", {"Q"}, SIGTERM, 143},
-      {"SIGINT", {}, SIGINT, 130},
-      {"SIGQUIT", {}, SIGQUIT, 131},
-      {"SIGHUP", {}, SIGHUP, 129},
-      {"Ctrl-C", {"\x03"}, 0, 130},
-      {"Ctrl-\\", {"\x1c"}, 0, 131},
+      // Ended by the signal itself, once the terminal is given back (the shell shows 128 + N).
+      {"SIGTERM", {}, SIGTERM, 256 + SIGTERM},
+      {"SIGTERM while the error tone holds the program", {"Q"}, SIGTERM, 256 + SIGTERM},
+      {"SIGINT", {}, SIGINT, 256 + SIGINT},
+      {"SIGQUIT", {}, SIGQUIT, 256 + SIGQUIT},
+      {"SIGHUP", {}, SIGHUP, 256 + SIGHUP},
+      {"Ctrl-C", {"\x03"}, 0, 256 + SIGINT},
+      {"Ctrl-\\", {"\x1c"}, 0, 256 + SIGQUIT},
       {"q as session leader", {"q"}, 0, 0, LaunchOptions::Start::kAsSessionLeader},
   };
   for (const WayOut& way : ways) {
@@ -159,14 +161,43 @@ TEST(Program, EveryWayOutRestoresTheTerminal) {
 }
 
 TEST(Program, EndsWithinASecondWhenItsTerminalHangsUp) {
-  // As a job it sees only the end of its input; as session leader, SIGHUP.
+  // As a job it sees only the end of its input; as session leader, SIGHUP. Either way it ends by
+  // SIGHUP, as a program the hang-up kills does, so that a shell's loop around it ends too.
   for (auto start : {LaunchOptions::Start::kAsJob, LaunchOptions::Start::kAsSessionLeader}) {
     LaunchOptions options = Program();
     options.start = start;
     PtyTerminal terminal(options);
     ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
     terminal.HangUp();
-    EXPECT_EQ(terminal.WaitExit(1s), 129);
+    EXPECT_EQ(terminal.WaitExit(1s), 256 + SIGHUP);
+  }
+}
+
+// Two games on one terminal (one of them in the background of a shell without job control): the
+// second takes the first one's modes for the shell's, yet whichever ends last leaves the terminal
+// in the shell's modes.
+TEST(Program, TwoGamesOnOneTerminalLeaveItInTheShellsModesWhicheverEndsFirst) {
+  for (bool first_ends_first : {true, false}) {
+    SCOPED_TRACE(first_ends_first ? "the first ends first" : "the second ends first");
+    LaunchOptions options = Program();
+    options.arguments = {"-c", "\"$0\" </dev/tty & sleep 1; \"$0\"; wait", options.program};
+    options.program = "/bin/sh";
+    PtyTerminal terminal(options);
+    std::vector<pid_t> games;
+    ASSERT_TRUE(terminal.WaitFor([&] {
+      games = FindProcesses("pickadoro",
+                            [&](const ProcessInfo& info) { return info.group == terminal.pid(); });
+      return games.size() == 2;
+    })) << terminal.Dump();
+    // The second has set its modes up.
+    terminal.WaitFor([] { return false; }, 500ms);
+    if (!first_ends_first) std::swap(games[0], games[1]);
+    for (pid_t game : games) {
+      kill(game, SIGTERM);
+      ASSERT_TRUE(terminal.WaitFor([&] { return Ended(game); }));
+    }
+    ASSERT_TRUE(terminal.WaitExit().has_value());
+    EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
   }
 }
 

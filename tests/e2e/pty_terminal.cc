@@ -1,11 +1,13 @@
 // The pseudo-terminal harness: forkpty-style start, output decoded by libvterm, bounded waits.
 #include "pty_terminal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -56,6 +59,9 @@ int ColorIndex(const VTermColor& color, bool foreground) {
 }
 
 void ResetSignals() {
+  // A program that ends by SIGQUIT, as Ctrl-\ asks, leaves no core file in the build folder.
+  rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -331,14 +337,73 @@ std::string ReadProcessStat(pid_t pid) {
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
+ProcessInfo ReadProcess(pid_t pid) {
+  ProcessInfo info;
+  const std::string stat = ReadProcessStat(pid);
+  const std::size_t open_paren = stat.find('(');
+  const std::size_t close_paren = stat.rfind(')');
+  if (open_paren == std::string::npos || close_paren == std::string::npos) return info;
+  info.name = stat.substr(open_paren + 1, close_paren - open_paren - 1);
+  // Fields 3 to 6, then 22 (the start time), counted from the state after the command name.
+  int parent = 0;
+  int group = 0;
+  int session = 0;
+  if (std::sscanf(stat.c_str() + close_paren + 2, "%c %d %d %d", &info.state, &parent, &group,
+                  &session) != 4) {
+    return {};
+  }
+  info.parent = parent;
+  info.group = group;
+  info.session = session;
+  std::size_t at = close_paren + 1;
+  for (int field = 3; field <= 22 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+  if (at != std::string::npos) info.start_time = std::strtoull(stat.c_str() + at + 1, nullptr, 10);
+  return info;
+}
+
+bool Ended(pid_t pid) {
+  const char state = ReadProcess(pid).state;
+  return state == 0 || state == 'Z' || state == 'X';
+}
+
+std::vector<pid_t> FindProcesses(std::string_view name,
+                                 const std::function<bool(const ProcessInfo&)>& accept) {
+  std::vector<std::pair<unsigned long long, pid_t>> found;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return {};
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    const ProcessInfo info = ReadProcess(static_cast<pid_t>(pid));
+    if (info.state != 0 && info.name == name && accept(info)) {
+      found.emplace_back(info.start_time, static_cast<pid_t>(pid));
+    }
+  }
+  closedir(proc);
+  std::sort(found.begin(), found.end());
+  std::vector<pid_t> pids;
+  pids.reserve(found.size());
+  for (const auto& [start, pid] : found) pids.push_back(pid);
+  return pids;
+}
+
+int PtyTerminal::OpenProgramSide() const {
+  const int side = pickadoro::e2e::OpenProgramSide(master_);
+  if (side >= 0) fcntl(side, F_SETFL, fcntl(side, F_GETFL) | O_NONBLOCK);
+  return side;
+}
+
 void PtyTerminal::StopOutput() { FlowControl(master_, TCOOFF); }
 
 void PtyTerminal::StartOutput() { FlowControl(master_, TCOON); }
 
-std::chrono::milliseconds PtyTerminal::CpuTime() const {
+std::chrono::milliseconds PtyTerminal::CpuTime() const { return ProcessCpuTime(program_); }
+
+std::chrono::milliseconds ProcessCpuTime(pid_t pid) {
   // utime and stime are fields 14 and 15 of /proc/PID/stat, counted from the state (field 3)
   // after the parenthesised command name.
-  const std::string stat = ReadProcessStat(program_);
+  const std::string stat = ReadProcessStat(pid);
   std::size_t at = stat.rfind(')');
   long ticks = 0;
   for (int field = 3; field <= 15 && at != std::string::npos; ++field) {

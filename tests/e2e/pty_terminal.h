@@ -61,6 +61,25 @@ struct ShownCell {
 // and the other fields; empty when the process is gone.
 std::string ReadProcessStat(pid_t pid);
 
+// A process as /proc/PID/stat tells it: its state letter ('T' stopped, 'Z' ended and not yet
+// waited for; 0 once it is gone), parent, group, session, command name and start time.
+struct ProcessInfo {
+  char state = 0;
+  pid_t parent = 0;
+  pid_t group = 0;
+  pid_t session = 0;
+  std::string name;
+  unsigned long long start_time = 0;
+};
+ProcessInfo ReadProcess(pid_t pid);
+// Whether the process has ended (gone, or a zombie nobody has waited for yet).
+bool Ended(pid_t pid);
+// The user and system CPU time a process has used so far.
+std::chrono::milliseconds ProcessCpuTime(pid_t pid);
+// The processes named so (their command names) that the test accepts, the first started first.
+std::vector<pid_t> FindProcesses(std::string_view name,
+                                 const std::function<bool(const ProcessInfo&)>& accept);
+
 class PtyTerminal {
  public:
   explicit PtyTerminal(const LaunchOptions& options);
@@ -129,6 +148,9 @@ class PtyTerminal {
   void SetModes(const termios& modes);
   // Closes the terminal's master side: the program's terminal hangs up.
   void HangUp();
+  // The program's side of the terminal opened anew, as another program reading it would, without
+  // making it its controlling terminal: a descriptor of the caller's, non-blocking.
+  int OpenProgramSide() const;
 
   pid_t pid() const { return program_; }
 

@@ -166,7 +166,7 @@ constexpr auto kQuitBound = std::chrono::milliseconds(1000);
 struct WayOut {
   const char* name;
   enum class How { kKey, kSignal, kHangUp } how;
-  int status;
+  int status;  // 256 + N for an end by signal N
 };
 
 class StalledSoundDevice : public ::testing::TestWithParam<WayOut> {};
@@ -207,8 +207,8 @@ TEST_P(StalledSoundDevice, NeverHoldsTheProgramAndTheTerminalComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, StalledSoundDevice,
                          ::testing::Values(WayOut{"Quit", WayOut::How::kKey, 0},
-                                           WayOut{"Sigterm", WayOut::How::kSignal, 143},
-                                           WayOut{"HangUp", WayOut::How::kHangUp, 129}),
+                                           WayOut{"Sigterm", WayOut::How::kSignal, 256 + SIGTERM},
+                                           WayOut{"HangUp", WayOut::How::kHangUp, 256 + SIGHUP}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // A crash in the audio thread (here its signal, as a fault would raise it) still

@@ -12,8 +12,6 @@
 #include <functional>
 #include <thread>
 
-#include "terminal/signals.h"
-
 namespace pickadoro {
 namespace {
 

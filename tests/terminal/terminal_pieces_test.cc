@@ -11,8 +11,8 @@
 
 #include "terminal/colors.h"
 #include "terminal/key_decoder.h"
+#include "terminal/output_queue.h"
 #include "terminal/presenter.h"
-#include "terminal/signals.h"
 
 namespace pickadoro {
 namespace {
