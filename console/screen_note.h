@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pickadoro {
@@ -86,5 +87,16 @@ struct ScreenNote {
 
   friend bool operator==(const ScreenNote&, const ScreenNote&) = default;
 };
+
+// The names the page knows the screens and waits by: "menu", "playAgain", "yesNo", ...
+std::string_view Name(ScreenKind screen);
+std::string_view Name(WaitsFor waits);
+
+// The note as one JSON object, its texts as Unicode: {"screen": "menu", "waits": "list",
+// "question": 1, "entries": [...], "highlighted": 0, "list": [row, left, right], "board": true,
+// "cursor": 0, "marked": [...], "drawn": [...], "spots": 0, "round": 0, "replay": false,
+// "catches": 0, "win": 0, "chart": [...], "chartAt": [row, col], "numbers": [...],
+// "personalRow": 0, "clock": ""}.
+std::string NoteJson(const ScreenNote& note);
 
 }  // namespace pickadoro
