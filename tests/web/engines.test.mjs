@@ -7,6 +7,7 @@ import { after, before, describe, test } from "node:test";
 import { gridText, menuShows, readGrid } from "./browser.mjs";
 import { launchEngine } from "./engines.mjs";
 import { decodePng, joinsOnPage } from "./joins.mjs";
+import { labelFaults } from "./labels.mjs";
 import { required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
@@ -354,6 +355,26 @@ describe(`the page in ${kEngine}`, () => {
         await page.done();
       }
     }
+  });
+
+  test("labels each button of the key pad and the page on one line, clear of its edges, from a small phone to a tablet", async () => {
+    const faults = [];
+    // WebKitGTK's window is never narrower than about 450 px: there the phone upright is left out.
+    const sizes = [[1024, 700], [568, 264], [568, 220], [320, 460]].filter(([width]) => kEngine !== "webkit" || width >= 450);
+    for (const [width, height] of sizes) {
+      const page = await opened({ width, height, ratio: 2 });
+      try {
+        await expectScreen(page, []);
+        const keys = await boxOf(page, "#pad-button");
+        await page.click(keys.x, keys.y);
+        const deadline = Date.now() + 3000;
+        while (!((await boxOf(page, { within: "#moves", name: "Down" }))?.width > 0) && Date.now() < deadline) await sleep(50);
+        for (const fault of await labelFaults(page)) faults.push(`${width}x${height}: ${fault}`);
+      } finally {
+        await page.done();
+      }
+    }
+    assert.deepEqual(faults, []);
   });
 
   test("keeps the keyboard with the game: Tab stays, Shift+Tab leaves by the link, a click brings it back", async () => {

@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
 import { devices, openAsDevice } from "./browser.mjs";
+import { labelFaults } from "./labels.mjs";
 import { browserForTheseTests, required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
@@ -63,7 +64,7 @@ const kDevices = [
 ];
 
 describe("the grid", () => {
-  test("shows all its cells on phones and tablets, upright and turned, with the bars or without", async () => {
+  test("shows all its cells on phones and tablets, upright and turned, with the bars or without, beside keys labelled on one line", async () => {
     const wrong = [];
     for (const [name, device] of kDevices) {
       const page = await openAs(device);
@@ -75,6 +76,7 @@ describe("the grid", () => {
       ]) {
         if (what) await page.setViewportSize(size);
         for (const fault of await settledMisfit(page, size.width)) wrong.push(`${name}${what}: ${fault}`);
+        for (const fault of await labelFaults(page)) wrong.push(`${name}${what}: ${fault}`);
       }
       await page.context().close();
     }

@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
 import { devices, expectGrid, gridText, menuShows, openAsDevice, readGrid } from "./browser.mjs";
+import { labelFaults } from "./labels.mjs";
 import { browserForTheseTests, required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
@@ -68,7 +69,8 @@ function layoutOf(page, smallestKey) {
       if (keys.includes(button)) smallest = Math.min(smallest, box.width, box.height);
     });
     if (smallest < smallestKey - 0.01) wrong.push(`a key of ${smallest} px`);
-    return { wrong, row: grid.height / 25, key: smallest };
+    const up = [...document.querySelectorAll(".key")].find((k) => k.textContent.endsWith("Up")).getBoundingClientRect();
+    return { wrong, row: grid.height / 25, key: smallest, up: `${up.width}x${up.height}` };
   }, smallestKey);
 }
 
@@ -82,42 +84,70 @@ async function settledLayout(page, smallestKey) {
   return layout;
 }
 
-// The rows of the grid, in CSS px, on each device before the pad was placed by the page
-// (today), and the goals; the smallest key allowed (44 where they fit).
+// The rows of the grid, in CSS px, on each device while every key was 44 px where it fitted
+// (doc/performance.md), never to be lowered, and the goals (7.5 where keys of 36 px allow
+// it); the smallest key allowed (44 where the rows are easy to read with them).
 const kHeld = [
-  ["iPhone SE sideways with the bars", held("iPhone SE landscape", { bars: true }), 6, 0, 44],
-  ["iPhone SE sideways", held("iPhone SE landscape"), 6, 0, 44],
-  ["iPhone 13 sideways with the bars", held("iPhone 13 landscape", { bars: true }), 10.333, 10, 44],
-  ["iPhone 13 sideways", held("iPhone 13 landscape"), 10.333, 0, 44],
-  ["Galaxy S9+ sideways with the bars", held("Galaxy S9+ landscape", { bars: true }), 8.222, 8.5, 44],
-  ["Galaxy S9+ sideways", held("Galaxy S9+ landscape"), 8.222, 0, 44],
+  ["iPhone SE sideways with the bars", held("iPhone SE landscape", { bars: true }), 6, 7.5, 36],
+  ["iPhone SE sideways", held("iPhone SE landscape"), 6, 7.5, 36],
+  ["iPhone 13 sideways with the bars", held("iPhone 13 landscape", { bars: true }), 11, 10, 44],
+  ["iPhone 13 sideways", held("iPhone 13 landscape"), 11, 0, 44],
+  ["Galaxy S9+ sideways with the bars", held("Galaxy S9+ landscape", { bars: true }), 8.667, 8.5, 36],
+  ["Galaxy S9+ sideways", held("Galaxy S9+ landscape"), 8.667, 0, 36],
   ["Pixel 7 sideways with the bars", held("Pixel 7 landscape", { bars: true }), 11.81, 0, 44],
   ["Pixel 7 sideways", held("Pixel 7 landscape"), 13.333, 0, 44],
-  ["iPad (gen 7) sideways", held("iPad (gen 7) landscape"), 16.5, 0, 44],
-  ["568x220 at 2", held("iPhone SE landscape", { size: { width: 568, height: 220 } }), 6, 0, 36],
+  ["iPad (gen 7) sideways", held("iPad (gen 7) landscape"), 22, 0, 44],
+  ["iPad Mini sideways, 1024x700", held("iPad Mini landscape", { size: { width: 1024, height: 700 } }), 18, 0, 44],
+  ["568x220 at 2", held("iPhone SE landscape", { size: { width: 568, height: 220 } }), 6, 7.5, 36],
   ["640x230 at 3", held("iPhone 13 landscape", { size: { width: 640, height: 230 } }), 8, 0, 36],
   ["iPhone SE upright", held("iPhone SE"), 7, 0, 44],
-  ["iPhone 13 upright", held("iPhone 13"), 9, 9, 44],
+  ["iPhone 13 upright", held("iPhone 13"), 9.333, 9, 44],
   ["Galaxy S9+ upright", held("Galaxy S9+"), 7.333, 0, 44],
-  ["Pixel 7 upright", held("Pixel 7"), 9.524, 0, 44],
-  ["iPad (gen 7) upright", held("iPad (gen 7)"), 19, 0, 44],
+  ["Pixel 7 upright", held("Pixel 7"), 9.905, 0, 44],
+  ["iPad (gen 7) upright", held("iPad (gen 7)"), 19.5, 0, 44],
   ["320x460 at 2", held("iPhone SE", { size: { width: 320, height: 460 } }), 7, 0, 36],
 ];
 
 describe("held as phones are", () => {
-  test("every key on the screen, clear of the others and of the grid; rows as high as today or the goal", async () => {
+  test("every key on the screen, clear of the others and of the grid, its label on one line clear of its edges; rows as high as before or the goal", async (t) => {
     const wrong = [];
     const rows = [];
     for (const [name, device, today, goal, smallestKey] of kHeld) {
       const page = await openAs(device);
       const layout = await settledLayout(page, smallestKey);
       for (const fault of layout.wrong) wrong.push(`${name}: ${fault}`);
-      rows.push(`${name}: ${layout.row.toFixed(3)} px rows, keys ${layout.key} px`);
+      for (const fault of await labelFaults(page)) wrong.push(`${name}: ${fault}`);
+      rows.push(`${name}: ${layout.row.toFixed(3)} px rows, keys ${layout.key} px, Up ${layout.up}`);
       const least = Math.max(today, goal);
       if (layout.row < least - 0.001) wrong.push(`${name}: rows of ${layout.row.toFixed(3)} px, under ${least}`);
       await page.context().close();
     }
+    for (const line of rows) t.diagnostic(line);
     assert.deepEqual(wrong, [], rows.join("\n"));
+  });
+
+  test("1024x700: the keys below a grid as high as the window allows grow wider into the room beside it", async () => {
+    const page = await openAs(held("iPad Mini landscape", { size: { width: 1024, height: 700 } }));
+    const layout = await settledLayout(page, 44);
+    assert.deepEqual(layout.wrong, []);
+    const [width, height] = layout.up.split("x").map(Number);
+    assert.ok(width >= 60 && height >= 44, `the Up key is ${layout.up}`);
+    assert.ok(layout.row >= 18, `rows of ${layout.row} px`);
+    await page.context().close();
+  });
+
+  test("568x220: a button's label that changes while the pad is shown is fitted again", async () => {
+    const page = await openAs(held("iPhone SE landscape", { size: { width: 568, height: 220 } }));
+    await settledLayout(page, 36);
+    // As the page labels the button while it is full screen, however late that comes.
+    await page.evaluate(() => {
+      const button = document.getElementById("fullscreen-button");
+      button.hidden = false;
+      button.textContent = "Leave full screen";
+    });
+    await page.waitForTimeout(100);
+    assert.deepEqual(await labelFaults(page), []);
+    await page.context().close();
   });
 
   for (const [size, leave] of [[{ width: 568, height: 264 }, "Esc"], [{ width: 568, height: 220 }, "Q"]]) {

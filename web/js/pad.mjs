@@ -1,6 +1,6 @@
 // The key pad: real buttons that give the game the keys a phone or tablet lacks, the
 // arrows, Enter, Esc, Y, N, Q and the digits, sent exactly as the keyboard sends them.
-import { arrangePad, kKey } from "./layout.mjs";
+import { arrangePad, largestLabel, preferredKey } from "./layout.mjs";
 
 // Each button: its name (what it is called, to the eye and to a screen reader), the key
 // it sends (a name of the program's key table, or the character a PC key types without
@@ -55,6 +55,24 @@ export function buildPad(moves, digits, send) {
 
 // The boxes the page's script has placed, to be given back to the style sheet.
 const placed = new Set();
+const kPlacedStyles = ["left", "top", "width", "height", "--label-most"];
+
+// A button's label (its last text, after a key's glyph) kept on one line clear of its
+// edges: the style sheet's size for the keys' size, or at most --label-most.
+function fitLabel(button) {
+  const label = button.lastChild?.textContent ?? "";
+  button.style.setProperty("--label-most", `${largestLabel(parseFloat(button.style.width), label.length)}px`);
+}
+
+// The page's buttons change their labels ("Full screen", "Leave full screen").
+const relabelled = typeof MutationObserver === "function"
+  ? new MutationObserver((changes) => {
+    for (const change of changes) {
+      const button = change.target.nodeType === Node.ELEMENT_NODE ? change.target : change.target.parentElement;
+      if (placed.has(button)) fitLabel(button);
+    }
+  })
+  : null;
 
 function place(element, box, left, top) {
   Object.assign(element.style, {
@@ -64,10 +82,14 @@ function place(element, box, left, top) {
     height: `${box.height}px`,
   });
   placed.add(element);
+  if (element.tagName === "BUTTON") {
+    fitLabel(element);
+    relabelled?.observe(element, { childList: true, characterData: true, subtree: true });
+  }
 }
 
 function unplace() {
-  for (const element of placed) for (const property of ["left", "top", "width", "height"]) element.style.removeProperty(property);
+  for (const element of placed) for (const property of kPlacedStyles) element.style.removeProperty(property);
   placed.clear();
 }
 
@@ -98,7 +120,7 @@ export function arrangePage(wanted, insist) {
     const width = Math.min(box.width, view ? view.width : box.width) - left - right;
     const height = Math.min(box.height, view ? view.height : box.height) - top - bottom;
     const shown = new Set(kPageButtons.filter(([, id]) => !document.getElementById(id).hidden).map(([name]) => name));
-    const preferred = Math.min(72, Math.max(kKey, Math.min(0.14 * window.innerWidth, 0.09 * window.innerHeight)));
+    const preferred = preferredKey(window.innerWidth, window.innerHeight);
     arrangement = arrangePad(width, height, window.devicePixelRatio || 1, shown, preferred);
     if (arrangement !== null && !arrangement.legible && !insist) arrangement = null;
     if (arrangement !== null) {

@@ -1,17 +1,14 @@
 // The page's key mapping, with no browser: browser key events (plain objects with the
 // fields KeyboardEvent has) to the PC keys of the program's own table, and to the bytes
-// the program reads. PICKADORO_PAGE_TABLES names the tables module the browser build wrote
-// with that table and the code points (tools/web-test sets it).
+// the program reads. The table and the code points come from the tables module the browser
+// build wrote ("pickadoro:tables", resolved by tables-hook.mjs).
 import assert from "node:assert/strict";
-import path from "node:path";
 import { describe, test } from "node:test";
-import { pathToFileURL } from "node:url";
+
+import { codePoints, keyTable } from "pickadoro:tables";
 
 import { codesOfCharacters, keyBytes, keyName, namesUsed } from "../../web/js/keys.mjs";
 
-const tables = process.env.PICKADORO_PAGE_TABLES;
-if (!tables) throw new Error("PICKADORO_PAGE_TABLES is not set (tools/web-test sets it)");
-const { codePoints, keyTable } = await import(pathToFileURL(path.resolve(tables)).href);
 const kProgramKeys = new Map(Object.entries(keyTable));
 const kGlyphs = codePoints.map((point) => String.fromCodePoint(point));
 
