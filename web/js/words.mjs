@@ -94,10 +94,9 @@ function boardPhrases(out, note) {
   }
   // Marked one by one (not a replay's): each mark, and how many of how many, until the draw.
   if (!note.replay && note.drawn.length === 0) {
-    for (const n of note.marked) {
-      const [row, col] = boardCell(n);
-      out.push(phrase(`marked ${round} ${n}`, `${n} marked`, kEvent, row, col, { passing: true }));
-    }
+    note.marked.forEach((n, i) => {
+      out.push(phrase(`marked ${round} ${n}`, `${n} marked`, kEvent, 1, i, { passing: true }));
+    });
     const k = note.marked.length;
     if (k > 0 && note.spots > 0) {
       out.push(phrase(`marking ${round} ${k}`, `${k} of ${note.spots} marked`, kEvent, kRows + 1, 0, { passing: true }));
@@ -110,12 +109,12 @@ function boardPhrases(out, note) {
   }
   const hits = [];
   const misses = [];
-  for (const n of note.drawn) {
-    const [row, col] = boardCell(n);
+  // In the order they were drawn.
+  note.drawn.forEach((n, i) => {
     const result = marked.has(n) ? "hit" : "miss";
     (marked.has(n) ? hits : misses).push(n);
-    out.push(phrase(`drawn ${round} ${n}`, `${n}, ${result}`, kEvent, row, col, { passing: true }));
-  }
+    out.push(phrase(`drawn ${round} ${n}`, `${n}, ${result}`, kEvent, 1, i, { passing: true }));
+  });
   if (note.marked.length > 0) out.push(phrase("marks", `Marked: ${listing(note.marked)}`, kResult, 0, 0, { quiet: true }));
   if (hits.length > 0) out.push(phrase("hits", `Drawn, hits: ${listing(hits)}`, kResult, 0, 1, { quiet: true }));
   if (misses.length > 0) out.push(phrase("misses", `Drawn, misses: ${listing(misses)}`, kResult, 0, 2, { quiet: true }));
