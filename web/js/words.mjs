@@ -155,7 +155,7 @@ function chartPhrases(out, note) {
     }
     const below = lines[i + 1] ?? "";
     const said = hasFigures(words) || (below !== "" && hasFigures(below) && /^\D/.test(words) && /^\d/.test(below));
-    out.push(phrase(`strip ${words}`, words, kScreen, row, col, { quiet: !said }));
+    out.push(phrase(`strip ${said} ${words}`, words, kScreen, row, col, { quiet: !said }));
   });
 }
 
