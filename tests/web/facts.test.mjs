@@ -1,7 +1,8 @@
 // The page reads screens the program's own screen code drew (the fake platform's, cell for
-// cell as the browser platform hands them over) and says what they mean: the facts the page
-// reads screens with, built into it from the program, must be those the screens are drawn
-// with. A colour, a place or a text changed on one side only breaks these.
+// cell and with the note as the browser platform hands them over) and says what they mean;
+// its taps on those screens, sent to the program, choose what was tapped. The notes the
+// screens carry and the facts the page reads them with, built into it from the program, must
+// agree: a place, a name or a text changed on one side only breaks these.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -140,6 +141,37 @@ describe("the page reads the program's screens", () => {
     const shown = rows[11].split("\u2551")[1].trim().split(/ +/).join(", ");
     const { said } = await read({ cells, note });
     assert.ok(said.includes(`Your numbers: ${shown}.`), `"${shown}" not in: ${said}`);
+  });
+});
+
+// The keys the page's tap code gives for a tap at (x, y) cells from the grid's corner on a
+// screen with the note (JSON), run in node with the program's tables.
+function tapKeys(note, x, y) {
+  const script = `import { keysForTap } from "./web/js/taps.mjs";
+    console.log(JSON.stringify(keysForTap(JSON.parse(process.argv[1]), ${x}, ${y})));`;
+  const out = execFileSync(process.execPath, ["--import", "./tests/web/tables-hook.mjs", "--input-type=module", "-e", script, note]);
+  return JSON.parse(out.toString());
+}
+
+describe("taps on the program's screens", () => {
+  test("lead the program to the entry or number tapped, by the keys the page sends", () => {
+    const { note: counts } = drawn(kToTheBoard.slice(0, -5));
+    const { note: board } = drawn([...kToTheBoard, "Right", "Down"]); // the cursor on 12
+    const cases = [
+      // The count list, its highlight on 1: count 9 tapped at the window's right frame.
+      [kToTheBoard.slice(0, -5), counts, 39.5, 12.5, (n) => n.screen === "marking" && n.spots === 9],
+      // The board: 80 on the board's frame under it, 1 on the frame above it, 33 on the
+      // separator under it.
+      [[...kToTheBoard, "Right", "Down"], board, 61, 21.5, (n) => n.marked.includes(80)],
+      [[...kToTheBoard, "Right", "Down"], board, 15, 3.2, (n) => n.marked.includes(1)],
+      [[...kToTheBoard, "Right", "Down"], board, 25, 11.3, (n) => n.marked.includes(33)],
+    ];
+    for (const [before, note, x, y, chosen] of cases) {
+      const keys = tapKeys(note, x, y);
+      assert.ok(keys.length > 0, `no keys for a tap at ${x}, ${y}`);
+      const after = JSON.parse(drawn([...before, ...keys]).note);
+      assert.ok(chosen(after), `${keys.join(" ")} led to ${JSON.stringify(after)}`);
+    }
   });
 });
 
