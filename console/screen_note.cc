@@ -2,7 +2,6 @@
 #include "console/screen_note.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "console/cp437.h"
 
@@ -20,10 +19,9 @@ void AddString(std::string& out, const std::string& codes) {
     } else if (code >= 0x20 && code < 0x7F) {
       out += c;
     } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04X",
-                    static_cast<unsigned>(Cp437ToUnicode(code)));
-      out += escaped;
+      const auto point = static_cast<unsigned>(Cp437ToUnicode(code));
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += "0123456789ABCDEF"[(point >> shift) & 15];
     }
   }
   out += '"';
