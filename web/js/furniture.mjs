@@ -34,6 +34,8 @@ function setUpPadButton(button, showPad) {
   window.addEventListener("resize", apply);
   window.visualViewport?.addEventListener("resize", apply);
   new MutationObserver(apply).observe(button.parentElement, { attributes: true, attributeFilter: ["hidden"], subtree: true });
+  // The pad laid out again by its own script (as when its keys are built): the hint follows.
+  new MutationObserver(() => describeHint(touch.matches)).observe(document.body, { attributes: true, attributeFilter: ["class"] });
   apply();
 }
 
