@@ -40,8 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 // How long a way out, or a stop, waits for the terminal to take what is on its way.
 constexpr std::chrono::milliseconds kGiveBackWait{100};
-// How soon a terminal that said it had room, and then took nothing, is tried again.
-constexpr std::chrono::milliseconds kRetryWait{20};
 // The stack curses needs to read a terminal's description, with room for the game's own calls.
 constexpr rlim_t kStackNeeded = rlim_t{256} << 10;
 
@@ -285,7 +283,7 @@ CursesSession::CursesSession() {
   // Bytes with the eighth bit set are characters, but the terminal's meta mode is left as it
   // is: what meta() would send is dropped. (delay_output(0) flushes curses' own buffer.)
   delay_output(0);
-  pending_ = TakeWritten();
+  output_.Add(TakeWritten());
   meta(stdscr, TRUE);
   delay_output(0);
   TakeWritten();
@@ -301,7 +299,7 @@ CursesSession::~CursesSession() {
   // still restores it. A session that has left (stopped, or continued in the background) gave
   // the terminal back then: the shell has it now, and nothing more of ours goes to it.
   if (!left_) {
-    pending_ += TakeWritten();
+    output_.Add(TakeWritten());
     endwin();
     GiveBack(TakeWritten());
   }
@@ -330,60 +328,36 @@ std::string CursesSession::TakeWritten() {
 }
 
 bool CursesSession::Push() {
-  const std::size_t before = sent_;
-  while (sent_ < pending_.size()) {
-    ssize_t written =
-        WriteWithoutWaiting(STDOUT_FILENO, pending_.data() + sent_, pending_.size() - sent_);
-    if (written > 0) {
-      sent_ += static_cast<std::size_t>(written);
-    } else {
-      // Full (EAGAIN), or gone (EIO after a hang-up): then nothing more gets there.
-      if (written == 0 || errno != EAGAIN) sent_ = pending_.size();
-      break;
-    }
-  }
-  const bool moved = sent_ != before;
-  if (sent_ == pending_.size()) {
-    pending_.clear();
-    sent_ = 0;
-  }
-  // Updates end where their escape sequences end; one sent in part leaves the terminal inside one.
-  NoteOutputCut(sent_ > 0);
+  const bool moved = output_.Push();
+  NoteCut();
   return moved;
 }
 
+// Updates end where their escape sequences end; one sent in part leaves the terminal inside one.
+void CursesSession::NoteCut() const { NoteOutputCut(output_.cut()); }
+
 void CursesSession::SendOutput() {
-  std::string written = TakeWritten();
-  if (written.empty() && !OutputBusy()) return;
-  // Kept whole until all of it is out: sent_ > 0 tells that the terminal stands inside it.
-  pending_ += written;
-  // A terminal that just took nothing after saying it had room is left alone for a moment.
-  if (Clock::now() >= next_try_) Push();
+  output_.Send(TakeWritten());
+  NoteCut();
 }
 
 pollfd CursesSession::OutputWait(int& timeout_ms) {
-  SendOutput();
-  if (!OutputBusy()) return {-1, 0, 0};
-  const auto now = Clock::now();
-  if (now >= next_try_) return {STDOUT_FILENO, POLLOUT, 0};
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_try_ - now).count();
-  if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
-  return {-1, 0, 0};
+  // Sent by the poll that follows: a terminal left alone for a moment is asked for room first.
+  output_.Add(TakeWritten());
+  return output_.Wait(timeout_ms);
 }
 
 void CursesSession::ContinueOutput(const pollfd& waited) {
-  if (!OutputBusy()) return;
-  const bool room = waited.fd >= 0 && waited.revents != 0;
-  if (!room && Clock::now() < next_try_) return;
-  if (!Push() && room) next_try_ = Clock::now() + kRetryWait;
+  output_.Continue(waited);
+  NoteCut();
 }
 
 void CursesSession::GiveBack(const std::string& farewell) {
   ForegroundCalls from_anywhere;
-  pending_ += farewell;
+  output_.Add(farewell);
   const auto deadline = Clock::now() + kGiveBackWait;
   Push();
-  while (OutputBusy()) {
+  while (output_.busy()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     pollfd room{STDOUT_FILENO, POLLOUT, 0};
@@ -392,22 +366,20 @@ void CursesSession::GiveBack(const std::string& farewell) {
       break;
     }
   }
-  if (OutputBusy()) {
+  if (output_.busy()) {
     // The terminal has stopped taking output: the screen it was to show goes, and the
     // farewell is written in its place, the terminal's output resumed first where it was
     // stopped; a terminal that is just not read takes it when it reads again.
     WriteOverStalledOutput(STDOUT_FILENO, farewell.data(), farewell.size());
   }
-  pending_.clear();
-  sent_ = 0;
-  next_try_ = {};
-  NoteOutputCut(false);
+  output_.Clear();
+  NoteCut();
   if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes_);
 }
 
 void CursesSession::Leave() {
   if (left_) return;
-  pending_ += TakeWritten();
+  output_.Add(TakeWritten());
   endwin();
   GiveBack(TakeWritten());
   left_ = true;

@@ -5,14 +5,14 @@
 
 #include <poll.h>
 #include <termios.h>
+#include <unistd.h>
 
-#include <chrono>
-#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "terminal/key_decoder.h"
+#include "terminal/output_queue.h"
 
 struct screen;  // curses' SCREEN
 
@@ -67,7 +67,7 @@ class CursesSession {
   // stopped taking output (flow control, a reader that stalls).
   //
   // Whether part of an earlier update is still on its way; a new update should wait for it.
-  bool OutputBusy() const { return sent_ < pending_.size(); }
+  bool OutputBusy() const { return output_.busy(); }
   // Sends on what curses has written, as far as the terminal takes it now.
   void SendOutput();
   // While output is on its way: the terminal to poll for room (fd -1 for none), with
@@ -81,6 +81,8 @@ class CursesSession {
   std::string TakeWritten();
   // Writes what the terminal takes now; whether anything went.
   bool Push();
+  // Tells the crash handler's restore whether the terminal stands inside an update.
+  void NoteCut() const;
   // Sends a farewell (endwin's restore) after what is on its way, waiting a moment at most, and
   // sets the shell's modes.
   void GiveBack(const std::string& farewell);
@@ -99,10 +101,7 @@ class CursesSession {
   bool left_ = false;
   bool utf8_ = false;
   TerminalSize size_;
-  std::string pending_;  // output not yet taken by the terminal from sent_ on
-  std::size_t sent_ = 0;
-  // No try before this moment: the terminal said it had room and took nothing.
-  std::chrono::steady_clock::time_point next_try_{};
+  OutputQueue output_{STDOUT_FILENO};
 };
 
 }  // namespace pickadoro

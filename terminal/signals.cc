@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "terminal/output_queue.h"
+
 namespace pickadoro {
 namespace {
 
@@ -217,27 +219,23 @@ void ResumeOutput(int fd) {
   errno = saved;
 }
 
-void WriteLastLine(int fd, std::string_view line, int wake_fd) {
+void WriteLastLine(int fd, std::string_view line, int wake_fd, OutputWriter write) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(1);
   ForegroundCalls from_anywhere;
-  bool resumed = false;
-  while (!line.empty()) {
-    const ssize_t written = WriteWithoutWaiting(fd, line.data(), line.size());
-    if (written > 0) {
-      line.remove_prefix(static_cast<std::size_t>(written));
-      continue;
-    }
-    if (written == 0 || errno != EAGAIN) return;
-    if (!resumed && isatty(fd) == 1) {
-      ResumeOutput(fd);
-      resumed = true;
-      continue;
-    }
+  OutputQueue out(fd, write);
+  out.Send(line);
+  if (out.busy() && isatty(fd) == 1) {
+    ResumeOutput(fd);
+    out.Push();
+  }
+  while (out.busy()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0 || EndingSignal() != 0) return;
-    pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_fd, POLLIN, 0}};
-    poll(fds, 2, static_cast<int>(left.count()));
+    int timeout_ms = static_cast<int>(left.count());
+    pollfd fds[2] = {out.Wait(timeout_ms), {wake_fd, POLLIN, 0}};
+    poll(fds, 2, timeout_ms);
+    out.Continue(fds[0]);
   }
 }
 

@@ -27,6 +27,8 @@ void NoteOutputCut(bool cut);
 // Writes what the terminal takes at once, even where its descriptor blocks: at most size bytes,
 // -1 with errno (EAGAIN when it takes nothing now). Safe in a signal handler.
 ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t size);
+// What writes the terminal's output: WriteWithoutWaiting, or a test's stand-in for a terminal.
+using OutputWriter = ssize_t (*)(int fd, const char* data, std::size_t size);
 // Gives up what the terminal's queue holds and writes the text after an escape sequence's end
 // (CAN), without waiting: for leaving a terminal that no longer takes output. A terminal whose
 // output is stopped (tcflow(TCOOFF) from elsewhere, Scroll Lock, Ctrl-S under flow control) has
@@ -38,9 +40,11 @@ bool WriteOverStalledOutput(int fd, const char* text, std::size_t size);
 void ResumeOutput(int fd);
 
 // Writes a last line at the program's end (the report on standard error) as fd takes it, after
-// the terminal's restore: a stopped terminal has its output resumed, and the wait for room ends
-// after a second, or at once when an ending signal arrives (through wake_fd, -1 for none).
-void WriteLastLine(int fd, std::string_view line, int wake_fd);
+// the terminal's restore: a stopped terminal has its output resumed, one that says it has room
+// and takes nothing is asked again only after a moment (an OutputQueue), and the wait for room
+// ends after a second, or at once when an ending signal arrives (through wake_fd, -1 for none).
+void WriteLastLine(int fd, std::string_view line, int wake_fd,
+                   OutputWriter write = WriteWithoutWaiting);
 
 // While it lives, terminal calls made from a background process group (the shell took the
 // terminal before the program gave it back, under a parent that stops at once) go through

@@ -82,12 +82,13 @@ void TerminalPlatform::CheckSignals() {
   if (signals_.TakeResized() || continued) {
     const bool was_hidden = !presenter_.fits();
     session_.FollowSize();
-    presenter_.Repaint();
-    // Keys typed while the screen could not be seen and not read yet go too.
-    if (was_hidden && presenter_.fits()) {
+    // Keys typed while the screen could not be seen and not read yet go too, before the screen
+    // goes out: a key typed once it shows is the player's answer.
+    if (was_hidden && PlaceScreen(LINES, COLS).fits) {
       tcflush(STDIN_FILENO, TCIFLUSH);
       keys_.Clear();
     }
+    presenter_.Repaint();
   }
 }
 

@@ -182,6 +182,9 @@ def text_font(source, code_points):
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=code_points)
     subsetter.subset(font)
+    # Saved with the times of the font it was cut from: a cut stamped with the time it was
+    # made would make each build of the same source differ.
+    font.recalcTimestamp = False
     # A different family name, as the font's licence asks of a changed font.
     for record in font["name"].names:
         if record.nameID in (1, 3, 4, 6, 16):
@@ -231,6 +234,10 @@ def frames_font(text, code_points):
         fsSelection=os2.fsSelection, achVendID=os2.achVendID,
     )
     builder.setupPost(isFixedPitch=1)
+    # The text font's times, not the time of the build (as for the text font).
+    head = builder.font["head"]
+    head.created, head.modified = text["head"].created, text["head"].modified
+    builder.font.recalcTimestamp = False
     return builder.font
 
 

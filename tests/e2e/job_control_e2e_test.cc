@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -211,6 +214,35 @@ TEST_P(JobControlTest, EndedWhileTheShellHasTheTerminalLeavesItToTheShell) {
       return false;
     })) << "the line not shown once as typed\n"
         << terminal.Dump();
+  }
+}
+
+// The terminal taken from the game while it runs (its launcher makes another process group the
+// foreground one, with no stop and no continue): the game still owns the restore, and an ending
+// signal or a deadly one gives the terminal back from the background and ends the game at once,
+// which is never stopped for it.
+TEST(TakenTerminal, AnEndingOrDeadlySignalGivesItBackWithoutStopping) {
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{SIGTERM, 128 + SIGTERM}, {SIGABRT, 256 + SIGABRT}, {SIGSEGV, 256 + SIGSEGV}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    LaunchOptions options = Program();
+    // The crash signals reach the program's own handler, not the sanitizers'.
+    options.environment.emplace_back("ASAN_OPTIONS", "handle_segv=0:handle_abort=0");
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+    ASSERT_TRUE(terminal.TakeTerminalFromTheProgram());
+    terminal.Signal(c.signal);
+    const std::optional<int> status = terminal.WaitExit();
+    EXPECT_FALSE(terminal.Stopped()) << "stopped, in the background";
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(DifferentModes(terminal.initial_modes(), terminal.Modes()), "");
+    EXPECT_FALSE(terminal.alternate_screen());
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\x1b[A")
+        << "the keypad left in its application mode";
   }
 }
 

@@ -215,6 +215,47 @@ TEST(Keys, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
   EXPECT_TRUE(MenuShows(terminal, 2)) << terminal.Dump();
 }
 
+// What is dropped when the screen comes back is only what was typed before it came: a key typed
+// as soon as it shows is the player's answer, however late the program gets to its flush (it is
+// made to wait before each, as on a loaded machine). The screen comes back after a resize, and
+// after a continue with the window grown while the program was stopped (a stop not its own, which
+// leaves the terminal to the program).
+TEST(Keys, AKeyTypedAsSoonAsTheScreenIsBackCounts) {
+  LaunchOptions options = Program();
+  options.environment.emplace_back("LD_PRELOAD", SLOW_FLUSH_SHIM);
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+  int highlighted = 1;
+  for (const bool stopped : {false, true}) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      SCOPED_TRACE((stopped ? "continued, attempt " : "resized, attempt ") +
+                   std::to_string(attempt));
+      terminal.Resize(24, 80);
+      // The notice's last line: all of it has come.
+      ASSERT_TRUE(terminal.WaitFor([&] {
+        return terminal.Dump().find("This one is 80x24.") != std::string::npos;
+      })) << terminal.Dump();
+      if (stopped) {
+        terminal.Signal(SIGSTOP);
+        ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Stopped(); }));
+      }
+      // A continue gives the terminal back first, then the screen comes back in the alternate
+      // screen; after a resize all that comes is the screen.
+      const std::size_t mark = terminal.output().size();
+      terminal.Resize(25, 80);
+      if (stopped) terminal.Signal(SIGCONT);
+      ASSERT_TRUE(terminal.WaitFor([&] {
+        const std::string& output = terminal.output();
+        const std::size_t screen = stopped ? output.find("\x1b[?1049h", mark) : mark;
+        return screen != std::string::npos && output.size() > screen;
+      })) << terminal.Dump();
+      terminal.SendKey(VTERM_KEY_DOWN);
+      highlighted = highlighted % 4 + 1;
+      ASSERT_TRUE(MenuShows(terminal, highlighted)) << terminal.Dump();
+    }
+  }
+}
+
 #if PICKADORO_E2E_SANITIZED
 constexpr std::chrono::milliseconds kAnswered = 2s;
 #else

@@ -83,12 +83,19 @@ void ResetSignals() {
   _exit(127);
 }
 
+extern "C" void TakeTheTerminal(int /*signal*/) {
+  const int saved = errno;
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  errno = saved;
+}
+
 // What a job-control shell does for a foreground job: the program in a process
 // group of its own that owns the terminal, the shell waiting and passing on how
 // it ended. The shell ignores the terminal's signals, hang-up included, so only
-// the program sees them.
+// the program sees them. SIGUSR1 has it take the terminal for its own group.
 [[noreturn]] void RunAsJob(const LaunchOptions& options, int report) {
   for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTTOU, SIGTTIN, SIGHUP}) signal(s, SIG_IGN);
+  signal(SIGUSR1, TakeTheTerminal);
   pid_t program = fork();
   if (program < 0) _exit(126);
   if (program == 0) {
@@ -289,6 +296,13 @@ std::string PtyTerminal::Dump() const {
 }
 
 void PtyTerminal::Signal(int signal) { kill(program_, signal); }
+
+bool PtyTerminal::TakeTerminalFromTheProgram() {
+  if (child_ == program_) return false;
+  kill(child_, SIGUSR1);
+  // On Linux the master side tells the foreground group of the program's side.
+  return WaitFor([&] { return tcgetpgrp(master_) == child_; });
+}
 
 namespace {
 

@@ -111,6 +111,10 @@ class PtyTerminal {
   bool cursor_visible() const { return cursor_visible_; }
 
   void Signal(int signal);
+  // The shell that started the program as a job makes its own process group the terminal's
+  // foreground, as a launcher may while the program runs: the program is in the background
+  // now. Whether that holds within the bound.
+  bool TakeTerminalFromTheProgram();
   // Whether the program is stopped (Ctrl-Z, SIGSTOP).
   bool Stopped() const;
   // The exit status once the program ends within the bound (256 + signal when a

@@ -1,13 +1,15 @@
 // The app's folder on a web server: what Chromium installs, a service worker that keeps it
-// for playing offline and hands over to a new build, the one-file page without any of it,
+// for playing offline, whole builds only, and hands over to a new build however it is
+// deployed, the console font the same from any build, the one-file page without any of it,
 // and the app on a phone's whole screen.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { after, describe, test } from "node:test";
+import util from "node:util";
 
 import { devices, launchWithProfile, menuShows, pageUrl, waitForGrid } from "./browser.mjs";
 import { browserForTheseTests, required } from "./suite.mjs";
@@ -32,23 +34,50 @@ const kTypes = {
   ".png": "image/png",
 };
 
-async function serve(folder) {
+// As python3 -m http.server does: the folder without its last slash redirected to the folder,
+// each file with its time (Last-Modified), and a 304 to a request for a file that has not
+// changed since the time the browser holds (If-Modified-Since). With softNotFound, a missing
+// file of the folder is answered with its index.html, as hosts set up for single-page apps
+// do; server.failing answers the files it names with the status it gives them.
+async function serve(folder, { softNotFound = false } = {}) {
   const server = http.createServer((request, response) => {
     const { pathname, search } = new URL(request.url, "http://127.0.0.1");
     server.asked.push(pathname + search);
-    const file = pathname === kPath ? "index.html" : pathname.slice(kPath.length);
-    let body = null;
-    if (pathname.startsWith(kPath) && /^[\w.-]+$/.test(file)) {
-      try {
-        body = readFileSync(path.join(folder, file));
-      } catch {
-        // not there: 404
-      }
+    if (pathname === kPath.slice(0, -1)) {
+      response.writeHead(301, { Location: kPath });
+      return response.end();
     }
-    response.writeHead(body ? 200 : 404, { "Content-Type": kTypes[path.extname(file)] ?? "text/plain" });
-    response.end(body);
+    let file = pathname === kPath ? "index.html" : pathname.slice(kPath.length);
+    if (server.failing.has(file)) {
+      response.writeHead(server.failing.get(file), { "Content-Type": "text/plain" });
+      return response.end("failing");
+    }
+    const read = (name) => {
+      try {
+        return { body: readFileSync(path.join(folder, name)), time: statSync(path.join(folder, name)).mtimeMs };
+      } catch {
+        return null;
+      }
+    };
+    let found = pathname.startsWith(kPath) && /^[\w.-]+$/.test(file) ? read(file) : null;
+    if (!found && softNotFound && pathname.startsWith(kPath)) found = read((file = "index.html"));
+    if (!found) {
+      response.writeHead(404, { "Content-Type": "text/plain" });
+      return response.end("not found");
+    }
+    const modified = new Date(Math.floor(found.time / 1000) * 1000);
+    if (Date.parse(request.headers["if-modified-since"] ?? "") >= modified.getTime()) {
+      response.writeHead(304);
+      return response.end();
+    }
+    response.writeHead(200, {
+      "Content-Type": kTypes[path.extname(file)] ?? "text/plain",
+      "Last-Modified": modified.toUTCString(),
+    });
+    response.end(found.body);
   });
   server.asked = [];
+  server.failing = new Map();
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   server.url = `http://127.0.0.1:${server.address().port}${kPath}`;
   server.stop = () =>
@@ -71,6 +100,61 @@ async function profileBrowser() {
 const appFiles = (folder) => readdirSync(folder).filter((file) => file !== "service-worker.js").sort();
 const workerVersion = (folder) =>
   /"version": "(\w+)"/.exec(readFileSync(path.join(folder, "service-worker.js"), "utf8"))[1];
+
+// The app's folder of a later build than the one tools/web made: the same page with one
+// change, made once.
+let laterFolder = null;
+function laterBuild() {
+  if (laterFolder) return laterFolder;
+  laterFolder = scratchFolder();
+  const changed = path.join(scratchFolder() + ".html");
+  writeFileSync(changed, readFileSync(kPage, "utf8").replace("<head>", "<head>\n<!-- a later build -->"));
+  execFileSync("python3", [path.join(kSource, "app/make_app.py"), "--page", changed,
+    "--tables", kTables, "--service-worker", path.join(kSource, "app/service-worker.js"),
+    "--output", laterFolder]);
+  assert.notEqual(workerVersion(laterFolder), workerVersion(kApp));
+  return laterFolder;
+}
+// Copies files of a build over those served, each a minute later than the file it replaces
+// (the server tells times to the second: a copy within the second of the last would be
+// "unchanged" to the browser, worker and all), or at its time with keepTimes.
+function deploy(from, to, files = readdirSync(from), { keepTimes = [] } = {}) {
+  for (const file of files) {
+    const served = path.join(to, file);
+    const { mtimeMs } = statSync(served);
+    copyFileSync(path.join(from, file), served);
+    const time = (mtimeMs + (keepTimes.includes(file) ? 0 : 60000)) / 1000;
+    utimesSync(served, time, time);
+  }
+}
+const isLater = (page) => page.evaluate(() => document.head.innerHTML.includes("a later build"));
+
+// How the worker the browser installs for the page ends: "activated", or "redundant" for one
+// that failed. installOutcome asks for the worker as the page does (the same request, joined
+// to the page's own); lookForNewWorker has the browser look for a new worker on the server,
+// as it does on a visit ("unchanged" when the server's is the one it has).
+function installOutcome(page, { update = false } = {}) {
+  return page.evaluate(async (update) => {
+    const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    const registration = await navigator.serviceWorker.register("service-worker.js");
+    const before = registration.active;
+    let found = true;
+    if (update) {
+      // A worker that fails at once may be gone by the time update() answers: the
+      // registration has told of it then, or does so soon after.
+      const told = new Promise((resolve) => registration.addEventListener("updatefound", () => resolve(true), { once: true }));
+      await registration.update().catch(() => {});
+      found = Boolean(registration.installing || registration.waiting) || (await Promise.race([told, pause(2000)])) === true;
+    }
+    while (registration.installing || registration.waiting) await pause(50);
+    // None left: the worker asked for failed, and its registration went with it.
+    if (!registration.active) return "redundant";
+    while (registration.active.state !== "activated") await pause(50);
+    if (!update) return "activated";
+    return registration.active !== before ? "activated" : found ? "redundant" : "unchanged";
+  }, update);
+}
+const lookForNewWorker = (page) => installOutcome(page, { update: true });
 
 // Waits until check() gives a truthy value, or the time is up; returns its last value.
 async function until(check, timeoutMs) {
@@ -208,6 +292,8 @@ describe("the app's folder, served", () => {
     const server = await serve(kApp);
     const context = await profileBrowser();
     const page = await openApp(context, server.url);
+    // Once it has every file (the reload may otherwise come while it fetches them).
+    await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();
     assert.equal(await page.evaluate(() => navigator.serviceWorker.controller?.scriptURL), `${server.url}service-worker.js`);
     // Requests for anything else, in the folder or beside it, pass by the cache.
@@ -231,39 +317,174 @@ describe("the app's folder, served", () => {
     await moveHighlight(page);
   });
 
-  test("shows a new build served to a browser that holds the old one within two loads, and reloads no open game", async () => {
-    // The build as tools/web made it, and a later one: the same page with one change.
-    const later = scratchFolder();
-    const changed = path.join(scratchFolder() + ".html");
-    writeFileSync(changed, readFileSync(kPage, "utf8").replace("<head>", "<head>\n<!-- a later build -->"));
-    execFileSync("python3", [path.join(kSource, "app/make_app.py"), "--page", changed,
-      "--tables", kTables, "--service-worker", path.join(kSource, "app/service-worker.js"),
-      "--output", later]);
-    assert.notEqual(workerVersion(later), workerVersion(kApp));
+  // The deploys of a later build to a server that holds the build tools/web made: each a list
+  // of steps, each step the files copied and how. After each step but the last the browser
+  // has looked for the new worker, and still keeps the old build alone.
+  const kDeploys = [
+    ["copied whole", [{}]],
+    // A copy that keeps the files' times (cp -p, rsync -a, unzip) can give the new page a
+    // time no later than the old one's: the server then calls it unchanged to a browser that
+    // asks whether the page it holds from before is still the one served.
+    ["copied keeping the old files' times, the server answering 304s", [{ keepTimes: appFiles(kApp) }]],
+    // Uploads in parallel, or a CDN that keeps each file for a time of its own.
+    ["the new worker served first, the old page beside it", [{ files: ["service-worker.js"] }, { files: appFiles(kApp) }]],
+  ];
+  for (const [name, steps] of kDeploys) {
+    test(`shows a new build ${name} within two loads once all of it is served, and reloads no open game`, async () => {
+      const later = laterBuild();
+      const served = scratchFolder();
+      cpSync(kApp, served, { recursive: true });
+      const server = await serve(served);
+      const context = await profileBrowser();
+      const oldCache = `pickadoro ${server.url} ${workerVersion(kApp)}`;
+      const newCache = `pickadoro ${server.url} ${workerVersion(later)}`;
+
+      const playing = await openApp(context, server.url, { controlled: true });
+      const row = await moveHighlight(playing);
+      await playing.evaluate(() => (window.stillThisPage = true));
+      for (const [i, { files, keepTimes }] of steps.entries()) {
+        deploy(later, served, files, { keepTimes });
+        if (i === steps.length - 1) break;
+        assert.notEqual(await lookForNewWorker(playing), "activated", `step ${i + 1}: a part of the build installed`);
+        assert.deepEqual(await cached(playing), { [oldCache]: appFiles(kApp) }, `step ${i + 1}`);
+      }
+
+      // The first load may show the old page; by the time the new worker has taken over, the
+      // old cache is gone, the game still open is as it was, and the second load is new.
+      const visit = await openApp(context, server.url);
+      // (Chromium looks for a new worker a few seconds after a load.)
+      await until(() => visit.evaluate(async (name) => (await caches.keys()).join() === name, newCache), 15000);
+      await visit.reload();
+      assert.ok((await waitForGrid(visit, menuShows)).ok, "no menu after the update");
+      assert.equal(await isLater(visit), true, "the second load shows the old page");
+      assert.deepEqual(await cached(visit), { [newCache]: appFiles(later) });
+      assert.equal(await playing.evaluate(() => window.stillThisPage), true, "the open game was reloaded");
+      assert.equal(await isLater(playing), false);
+      assert.equal(highlightedRow((await waitForGrid(playing, menuShows)).grid), row);
+    });
+  }
+
+  // A later build that fails to install, beside the build the browser keeps.
+  const kFailures = [
+    ["a 404 for an icon", (server) => server.failing.set("icon-512.png", 404)],
+    ["a 500 for the page", (server) => server.failing.set("index.html", 500)],
+    ["no room for it", async (server, page) => {
+      const { usage } = await page.evaluate(() => navigator.storage.estimate());
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send("Storage.overrideQuotaForOrigin", { origin: new URL(server.url).origin, quotaSize: usage + 1000 });
+    }],
+  ];
+  test("keeps the build it has, alone, through a later one that fails to install: " +
+    kFailures.map(([name]) => name).join(", "), async () => {
+    const later = laterBuild();
+    const wrong = [];
+    for (const [name, fail] of kFailures) {
+      const served = scratchFolder();
+      cpSync(kApp, served, { recursive: true });
+      const server = await serve(served);
+      const context = await profileBrowser();
+      const page = await openApp(context, server.url, { controlled: true });
+      deploy(later, served);
+      await fail(server, page);
+      const outcome = await lookForNewWorker(page);
+      if (outcome !== "redundant") wrong.push(`${name}: the new worker ${outcome}`);
+      const held = await cached(page);
+      const expected = { [`pickadoro ${server.url} ${workerVersion(kApp)}`]: appFiles(kApp) };
+      if (!util.isDeepStrictEqual(held, expected)) wrong.push(`${name}: the caches hold ${JSON.stringify(held)}`);
+      await page.reload();
+      if (!(await waitForGrid(page, menuShows)).ok || (await isLater(page))) wrong.push(`${name}: not the old page`);
+      await context.close();
+      await server.stop();
+    }
+    assert.deepEqual(wrong, []);
+  });
+
+  test("keeps nothing of a half-copied build on a host that answers a missing file with the page, and installs it once whole", async () => {
     const served = scratchFolder();
     cpSync(kApp, served, { recursive: true });
-    const server = await serve(served);
+    const missing = ["manifest.webmanifest", "icon-512.png"];
+    for (const file of missing) rmSync(path.join(served, file));
+    const server = await serve(served, { softNotFound: true });
     const context = await profileBrowser();
-    const isLater = (page) => page.evaluate(() => document.head.innerHTML.includes("a later build"));
+    const page = await openApp(context, server.url);
+    assert.equal(await installOutcome(page), "redundant", "a half-copied build installed");
+    assert.deepEqual(await cached(page), {});
 
-    const playing = await openApp(context, server.url, { controlled: true });
-    const row = await moveHighlight(playing);
-    await playing.evaluate(() => (window.stillThisPage = true));
-    for (const file of readdirSync(later)) copyFileSync(path.join(later, file), path.join(served, file));
+    for (const file of missing) copyFileSync(path.join(kApp, file), path.join(served, file));
+    await page.reload();
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 });
+    await page.reload();
+    assert.ok((await waitForGrid(page, menuShows)).ok, "no menu");
+    assert.deepEqual(await cached(page), { [`pickadoro ${server.url} ${workerVersion(kApp)}`]: appFiles(kApp) });
+    const cdp = await context.newCDPSession(page);
+    assert.deepEqual((await cdp.send("Page.getAppManifest")).errors, []);
+    assert.deepEqual((await cdp.send("Page.getInstallabilityErrors")).installabilityErrors, []);
+  });
 
-    // The first load may show the old page; by the time the new worker has taken over, the
-    // old cache is gone, the game still open is as it was, and the second load is new.
-    const visit = await openApp(context, server.url);
-    const newCache = `pickadoro ${server.url} ${workerVersion(later)}`;
-    // (Chromium looks for a new worker a few seconds after a load.)
-    await until(() => visit.evaluate(async (name) => (await caches.keys()).join() === name, newCache), 15000);
-    await visit.reload();
-    assert.ok((await waitForGrid(visit, menuShows)).ok, "no menu after the update");
-    assert.equal(await isLater(visit), true, "the second load shows the old page");
-    assert.deepEqual(await cached(visit), { [newCache]: appFiles(later) });
-    assert.equal(await playing.evaluate(() => window.stillThisPage), true, "the open game was reloaded");
-    assert.equal(await isLater(playing), false);
-    assert.equal(highlightedRow((await waitForGrid(playing, menuShows)).grid), row);
+  test("fills a lost cache again on the next load with a network, and plays offline after it", async () => {
+    const server = await serve(kApp);
+    const context = await profileBrowser();
+    const page = await openApp(context, server.url, { controlled: true });
+    // As clearing the caches (or a browser short of room) leaves a worker that stays.
+    await page.evaluate(async () => {
+      for (const name of await caches.keys()) await caches.delete(name);
+    });
+    await page.reload();
+    assert.ok((await waitForGrid(page, menuShows)).ok, "no menu");
+    const name = `pickadoro ${server.url} ${workerVersion(kApp)}`;
+    await until(async () => util.isDeepStrictEqual(await cached(page), { [name]: appFiles(kApp) }), 5000);
+    assert.deepEqual(await cached(page), { [name]: appFiles(kApp) });
+    await server.stop();
+    await page.reload();
+    await moveHighlight(page);
+  });
+
+  test("answers offline, with a page that leads to the game, every address of its folder that is no file of it", async () => {
+    const server = await serve(kApp);
+    const context = await profileBrowser();
+    const page = await openApp(context, server.url, { controlled: true });
+    // The folder without its last slash is no address of the folder, and beyond any worker's
+    // reach: the server's redirect to the folder, as the browser keeps it, leads there.
+    const folder = server.url.slice(0, -1);
+    await page.goto(folder);
+    await server.stop();
+    const wrong = [];
+    for (const address of ["nope", "nope/", "nope/deeper.html?x=1"]) {
+      const response = await page.goto(server.url + address);
+      const seen = await page.evaluate(() => ({ words: document.body.innerText, link: document.querySelector("a")?.href }));
+      if (response.status() !== 404 || !/no page of Pickadoro/.test(seen.words) || seen.link !== server.url) {
+        wrong.push(`${address}: ${response.status()} ${JSON.stringify(seen)}`);
+      }
+    }
+    await page.click("a");
+    await moveHighlight(page);
+    await page.goto(folder);
+    await moveHighlight(page);
+    assert.deepEqual(wrong, []);
+  });
+});
+
+describe("the app's build", () => {
+  // The Python and the font the build cut the page's console font with, as the build
+  // folder's CMake cache records them.
+  const recorded = (name) =>
+    new RegExp(`^${name}:\\w+=(.*)$`, "m").exec(readFileSync(path.join(kApp, "../CMakeCache.txt"), "utf8"))[1];
+
+  test("cuts the same console font at any time, from the font in any folder", () => {
+    const cut = ([time, folder]) => {
+      mkdirSync(folder);
+      copyFileSync(recorded("PICKADORO_WEB_FONT"), path.join(folder, "font.ttf"));
+      const env = { ...process.env };
+      delete env.SOURCE_DATE_EPOCH;
+      const script = `import sys, time
+time.time = lambda: ${time}
+sys.path.insert(0, ${JSON.stringify(kSource)})
+from console_font import font_faces
+sys.stdout.write(font_faces(sys.argv[1], list(range(0x20, 0x7F)) + [0x2500, 0x2550, 0x2588, 0x2591]))`;
+      return execFileSync(recorded("Python3_EXECUTABLE"), ["-c", script, path.join(folder, "font.ttf")], { cwd: folder, env, stdio: ["ignore", "pipe", "ignore"] });
+    };
+    const [first, second] = [[1e9, scratchFolder()], [2e9, scratchFolder()]].map(cut);
+    assert.ok(first.length > 10000 && first.equals(second), "two cuts differ");
   });
 });
 

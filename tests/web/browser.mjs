@@ -113,3 +113,32 @@ export async function openAsDevice(browser, file, device) {
   await expectGrid(page, menuShows, "no menu");
   return page;
 }
+
+// The page's timers, watched from before its scripts run: those started and neither
+// fired (a timeout) nor cleared, in window.__timers.
+export function watchTimers() {
+  const live = new Set();
+  window.__timers = live;
+  const { setTimeout, setInterval, clearTimeout, clearInterval } = window;
+  window.setTimeout = (callback, ...rest) => {
+    const id = setTimeout((...args) => {
+      live.delete(id);
+      return typeof callback === "function" ? callback(...args) : undefined;
+    }, ...rest);
+    live.add(id);
+    return id;
+  };
+  window.setInterval = (...args) => {
+    const id = setInterval(...args);
+    live.add(id);
+    return id;
+  };
+  // Either clears either kind.
+  for (const [name, clear] of [["clearTimeout", clearTimeout], ["clearInterval", clearInterval]]) {
+    window[name] = (id) => {
+      live.delete(id);
+      clear(id);
+    };
+  }
+}
+export const liveTimers = (page) => page.evaluate(() => window.__timers.size);

@@ -8,6 +8,7 @@ import { gridText, menuShows, readGrid } from "./browser.mjs";
 import { launchEngine } from "./engines.mjs";
 import { decodePng, joinsOnPage } from "./joins.mjs";
 import { labelFaults } from "./labels.mjs";
+import { installStandIn, kEvents, playEvent } from "./phone_sound.mjs";
 import { required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
@@ -250,6 +251,23 @@ describe(`the page in ${kEngine}`, () => {
     } finally {
       await page.done();
     }
+  });
+
+  test("brings its sound back at the next key after each of a phone's events, the game never waiting for it", async () => {
+    const faults = [];
+    for (const [event, name] of kEvents.entries()) {
+      const page = await opened();
+      try {
+        await expectGrid(page, menuShows, "no menu");
+        // The page makes its audio context at the first key: the stand-in is in place by then.
+        await page.evaluate(installStandIn);
+        const fault = await playEvent(page, event);
+        if (fault) faults.push(`${name}:\n${fault}`);
+      } finally {
+        await page.done();
+      }
+    }
+    assert.deepEqual(faults, [], faults.join("\n\n"));
   });
 
   test("blinks every blinking cell on one beat, however late each began; stands them still, underlined, for less motion", async () => {

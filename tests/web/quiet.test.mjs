@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
-import { gridText, menuShows, open, pageUrl, waitForGrid } from "./browser.mjs";
+import { gridText, liveTimers, menuShows, open, pageUrl, waitForGrid, watchTimers } from "./browser.mjs";
 import { browserForTheseTests, required } from "./suite.mjs";
 
 const kPage = required("PICKADORO_PAGE");
@@ -35,35 +35,6 @@ function watchAudio() {
     return stop.call(this, when);
   };
 }
-
-// The page's timers, watched from before its scripts run: those started and neither
-// fired (a timeout) nor cleared, in window.__timers.
-function watchTimers() {
-  const live = new Set();
-  window.__timers = live;
-  const { setTimeout, setInterval, clearTimeout, clearInterval } = window;
-  window.setTimeout = (callback, ...rest) => {
-    const id = setTimeout((...args) => {
-      live.delete(id);
-      return typeof callback === "function" ? callback(...args) : undefined;
-    }, ...rest);
-    live.add(id);
-    return id;
-  };
-  window.setInterval = (...args) => {
-    const id = setInterval(...args);
-    live.add(id);
-    return id;
-  };
-  // Either clears either kind.
-  for (const [name, clear] of [["clearTimeout", clearTimeout], ["clearInterval", clearInterval]]) {
-    window[name] = (id) => {
-      live.delete(id);
-      clear(id);
-    };
-  }
-}
-const liveTimers = (page) => page.evaluate(() => window.__timers.size);
 
 // Presents a screen of blanks with "Pickadoro" in white at the top left; the letters
 // blink when blink is true, and are blanks too when text is false.

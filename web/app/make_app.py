@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the app's folder: the page as index.html, beside what a phone needs to keep it as
 an app (its manifest and icons) and to play it offline (a service worker and its list of
-the folder's files), ready to copy to any static web server.
+the folder's files with the digest of each), ready to copy to any static web server.
 
 The page is the one-file page as it is, with the links to the manifest and the home-screen
 icon (and the theme colour beside them) put in at its marker: opened from disk, the one
@@ -102,13 +102,15 @@ def main():
     with open(args.service_worker, encoding="utf-8") as f:
         worker = f.read()
 
-    # The cache is named after every byte the worker keeps and after the worker itself,
-    # so that any change to either is a new cache, and a new worker for the browser.
-    digest = hashlib.sha256()
-    for file in sorted(files):
-        digest.update(file.encode("utf-8") + b"\0" + hashlib.sha256(files[file]).digest())
-    digest.update(hashlib.sha256(worker.encode("utf-8")).digest())
-    build = {"version": digest.hexdigest()[:16], "files": sorted(files)}
+    # Each file's digest, which the worker checks every answer of the server against before
+    # it keeps a file. The cache is named after all of them and after the worker itself, so
+    # that any change to either is a new cache, and a new worker for the browser.
+    digests = {file: hashlib.sha256(files[file]).hexdigest() for file in sorted(files)}
+    version = hashlib.sha256()
+    for file, digest in digests.items():
+        version.update(file.encode("utf-8") + b"\0" + bytes.fromhex(digest))
+    version.update(hashlib.sha256(worker.encode("utf-8")).digest())
+    build = {"version": version.hexdigest()[:16], "files": digests}
     files[SERVICE_WORKER] = (f"const kBuild = {json.dumps(build)};\n" + worker).encode("utf-8")
 
     os.makedirs(args.output, exist_ok=True)

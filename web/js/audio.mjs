@@ -4,6 +4,12 @@
 // A running audio context costs the browser a share of a core even in silence, so the
 // context is suspended a little after the last tone has ended and resumed when the next
 // tone is asked for.
+//
+// A phone takes the audio away at times: a trip to the background, a call, another app.
+// The context then says "interrupted" (taken as "suspended"), its resume is refused or never
+// done, the system closes it, or it says "running" while its clock stands still for ever.
+// None of that holds the game: a context closed, dead or stuck is closed and replaced at the
+// next key, and the tones asked for meanwhile are not played late.
 
 // Silence this long after the last tone before the context is suspended: the draw's
 // second between two numbers is mostly silence, and costs nothing then. Resuming takes
@@ -20,14 +26,26 @@ const kAheadSeconds = 0.005;
 // A tone waiting for the context to run is forgotten once it has been over this long
 // (an output that never runs, as some headless set-ups have, hoards nothing).
 const kLongestWaitSeconds = 10;
+// A context that says it runs while its clock has not moved for this long, since tones were
+// started on it or it last said it runs, is dead: it sounds nothing, and never will. (A clock
+// moves within a few tens of milliseconds of a resume, however the browser tells it.)
+const kStillMs = 1000;
+// A resume or a suspend not done this long after it was asked for has failed: a phone's
+// resume may wait for ever, or until the context is replaced. (Firefox may take about this
+// long to resume after a silence; a key in that moment only makes a new context, as quick.)
+const kPendingMs = 1000;
 
+let started = false;  // a gesture has started the audio
 let audio = null;
 let sounding = [];  // the oscillators started and not yet ended
 let starting = [];  // tones asked for while the context was not running
 let lastEnd = 0;    // when the last tone rendered ends, on the audio clock
 let quietTimer = null;
-let suspending = false;  // a suspend asked for and not yet done
-let resuming = false;    // a resume asked for and not yet done
+let suspending = null;  // when a suspend not yet done was asked for (performance.now)
+let resuming = null;    // when a resume not yet done was first asked for
+// The audio clock's reading and the moment (performance.now) it was last seen to move, tones
+// were started or the context said it runs; null while the page has it suspended.
+let clockSeen = null;
 let lag = 0;  // how much later than their moments the tones sound, until the next silence
 let offset = null;  // the audio clock less the program's clock, for the tones asked together
 
@@ -36,9 +54,13 @@ function newContext() {
   if (!Context) return null;
   try {
     const context = new Context();
-    // A context the browser resumes of itself: the tones waiting sound then.
+    // A context the browser resumes of itself: the tones waiting sound then. From a change
+    // to "running" its clock is watched, and no longer once it says it does not run.
     context.onstatechange = () => {
-      if (context === audio && context.state === "running" && !resuming) renderStarting();
+      if (context !== audio) return;
+      if (context.state !== "running") clockSeen = null;
+      else if (clockSeen === null) clockSeen = { clock: context.currentTime, at: performance.now() };
+      if (context.state === "running" && resuming === null) renderStarting();
     };
     return context;
   } catch {
@@ -46,17 +68,75 @@ function newContext() {
   }
 }
 
-// A new context, in place of none or of one the browser closed: whether there is one.
+// A new context, in place of none or of one closed: whether there is one. The tones still
+// waiting were asked for while there was none that ran: see renderStarting.
 function replaceContext() {
   audio = newContext();
   lastEnd = 0;
   lag = 0;
   offset = null;
   sounding = [];
-  starting = [];
-  suspending = false;
-  resuming = false;
+  forgetWaiting();
+  suspending = null;
+  resuming = null;
+  clockSeen = null;
+  if (quietTimer !== null) clearTimeout(quietTimer);
+  quietTimer = null;
   return audio !== null;
+}
+
+// Closes the context, one found dead or stuck, without waiting for it: a new one is made for
+// the next key or tone.
+function dropContext() {
+  const context = audio;
+  audio = null;
+  try {
+    const closed = context.close();
+    if (closed && closed.catch) closed.catch(() => {});
+  } catch {
+    // closed already, or broken: dropped all the same
+  }
+}
+
+// The tones waiting now were asked for in vain: they sound at the next resume only where
+// they are not late by more than their own length.
+function forgetWaiting() {
+  for (const tone of starting) tone.stale = true;
+}
+
+// Whether the context says it runs while its clock stands still: since it was last seen to
+// move, tones were started on it or it said it runs. Not while the page's own suspend or
+// resume is under way, nor while it is suspended: only a running clock is watched.
+function clockIsDead() {
+  if (clockSeen === null || audio.state !== "running" || suspending !== null || resuming !== null) return false;
+  const now = performance.now();
+  if (audio.currentTime !== clockSeen.clock) {
+    clockSeen = { clock: audio.currentTime, at: now };
+    return false;
+  }
+  return now - clockSeen.at >= kStillMs;
+}
+
+// Whether the page's resume or suspend has been asked for in vain.
+function isStuck() {
+  const now = performance.now();
+  return [resuming, suspending].some((since) => since !== null && now - since >= kPendingMs);
+}
+
+// Whether there is a context to render on, once a gesture has started the audio: a new one in
+// place of one closed (by the browser, or here as dead) or dead; at a gesture, in place of
+// one whose resume or suspend has failed too. A stuck context is replaced only at a gesture,
+// which lets the new one run at once.
+function haveContext(atGesture) {
+  if (!started) return false;
+  if (audio !== null && audio.state !== "closed") {
+    if (clockIsDead() || (atGesture && isStuck())) {
+      dropContext();
+    } else {
+      return true;
+    }
+  }
+  return replaceContext();
 }
 
 // Asks the context to run; the tones waiting sound once the resume is done. A context runs
@@ -67,31 +147,36 @@ function resumeAudio() {
   const context = audio;
   const done = () => {
     if (context !== audio) return;
-    resuming = false;
+    resuming = null;
     renderStarting();
   };
-  resuming = true;
+  const refused = () => {
+    if (context !== audio) return;
+    resuming = null;
+    forgetWaiting();
+  };
+  if (resuming === null) resuming = performance.now();
   try {
     const resumed = context.resume();
     if (resumed && resumed.then) {
-      resumed.then(done, () => {
-        if (context === audio) resuming = false;
-      });
+      resumed.then(done, refused);
     } else {
       done();
     }
   } catch {
     // a broken audio device: silent
-    resuming = false;
+    refused();
   }
 }
 
 // Once the context runs: the tones waiting, then the wait for quiet again. They sound as
 // they were asked for, each at its offset from the first, which sounds now if its moment
-// has passed meanwhile.
+// has passed meanwhile. A tone asked for while no context would run (refused, stuck,
+// closed) is not played late: it is forgotten once later than its own length.
 function renderStarting() {
-  if (audio === null || audio.state !== "running" || suspending || resuming) return;
-  const all = starting;
+  if (audio === null || audio.state !== "running" || suspending !== null || resuming !== null) return;
+  const now = performance.now() / 1000;
+  const all = starting.filter((tone) => !tone.stale || now - tone.start <= tone.sounding);
   starting = [];
   all.sort((a, b) => a.start - b.start);
   keepPlaceOrNot();
@@ -104,12 +189,15 @@ function renderStarting() {
 }
 
 // Browsers let a page start its audio only from a user's gesture: called on each. The
-// context starts here; it runs only while tones sound.
+// context starts here, and is replaced here when it has been lost; it runs only while
+// tones sound. "interrupted" (a phone's call) is taken as "suspended".
 export function startAudio() {
-  if (audio === null || audio.state === "closed") {
-    if (!replaceContext()) return;
+  started = true;
+  const before = audio;
+  if (!haveContext(true)) return;
+  if (audio !== before) {
     resumeAudio();
-  } else if (starting.length > 0 && audio.state !== "running" && !suspending) {
+  } else if (starting.length > 0 && audio.state !== "running" && suspending === null) {
     // Again, should the last resume wait for a gesture.
     resumeAudio();
   }
@@ -122,19 +210,30 @@ function waitForQuiet() {
   quietTimer = setTimeout(quiet, (left + kGraceSeconds) * 1000);
 }
 
+// Waits again only while the clock moves: on a clock that stands still the last tone never
+// ends, and the context is dead.
 function quiet() {
   quietTimer = null;
-  if (audio === null || audio.state !== "running" || starting.length > 0 || resuming) return;
-  if (sounding.length > 0 || audio.currentTime < lastEnd) {
+  if (audio === null || audio.state !== "running" || starting.length > 0 || resuming !== null || suspending !== null) return;
+  if (clockIsDead()) {
+    dropContext();
+    return;
+  }
+  const now = audio.currentTime;
+  if (now < lastEnd || (sounding.length > 0 && now < lastEnd + kGraceSeconds)) {
     waitForQuiet();
     return;
   }
   const context = audio;
-  suspending = true;
+  suspending = performance.now();
+  clockSeen = null;
   lag = 0;
   const done = () => {
     if (context !== audio) return;
-    suspending = false;
+    suspending = null;
+    // One that says it runs all the same (back from the background) is watched as one
+    // running: its clock may stand still for ever.
+    if (context.state === "running") clockSeen = { clock: context.currentTime, at: performance.now() };
     // A tone asked for meanwhile resumes the context again.
     if (starting.length > 0) resumeAudio();
   };
@@ -196,6 +295,7 @@ function render(tone) {
     }
     oscillator.start(Math.max(begin, now));
     oscillator.stop(end);
+    if (clockSeen === null) clockSeen = { clock: audio.currentTime, at: performance.now() };
     lastEnd = Math.max(lastEnd, end);
     sounding.push(oscillator);
     oscillator.onended = () => {
@@ -208,12 +308,11 @@ function render(tone) {
 }
 
 // A tone of the timeline: from start (seconds on the program's clock) for sounding seconds.
-// Silent until a gesture has started the audio; a context the browser closed is replaced.
+// Silent until a gesture has started the audio; a context closed or dead is replaced.
 export function playTone(start, frequency, length) {
-  if (audio === null) return;
-  if (audio.state === "closed" && !replaceContext()) return;
-  const tone = { start, frequency, sounding: length };
-  if (audio.state === "running" && !suspending && !resuming && starting.length === 0) {
+  if (!haveContext(false)) return;
+  const tone = { start, frequency, sounding: length, stale: false };
+  if (audio.state === "running" && suspending === null && resuming === null && starting.length === 0) {
     keepPlaceOrNot();
     render(tone);
     waitForQuiet();
@@ -225,7 +324,7 @@ export function playTone(start, frequency, length) {
     starting = starting.filter((t) => t.start + t.sounding >= forgotten);
   }
   starting.push(tone);
-  if (!suspending && !resuming) {
+  if (suspending === null && resuming === null) {
     if (audio.state === "running") renderStarting();
     else resumeAudio();
   }
