@@ -102,6 +102,16 @@ void Console::ClearScreen() {
   dirty_ = true;
   row_ = top_;
   col_ = 1;
+  // A whole screen cleared takes with it all the note says was drawn.
+  if (top_ == 1 && bottom_ >= kRows - 1) {
+    ScreenNote cleared;
+    cleared.screen = note_.screen;
+    cleared.waits = note_.waits;
+    cleared.question = note_.question;
+    cleared.round = note_.round;
+    note_ = std::move(cleared);
+    note_changed_ = true;
+  }
 }
 
 void Console::SetViewport(int top, int bottom) {
@@ -112,9 +122,18 @@ void Console::SetViewport(int top, int bottom) {
 }
 
 void Console::Present() {
-  if (!dirty_) return;
+  if (!dirty_ && !note_changed_) return;
+  platform_.Describe(note_);
   platform_.Present(screen_);
   dirty_ = false;
+  note_changed_ = false;
+}
+
+void Console::Ask(ScreenKind screen, WaitsFor waits) {
+  ScreenNote& note = EditNote();
+  note.screen = screen;
+  note.waits = waits;
+  if (waits != WaitsFor::kNothing) ++note.question;
 }
 
 std::string Console::PollKey() {
@@ -209,6 +228,7 @@ void Console::FileFailure(std::string_view message) {
   if (col_ != 1) NewLine();
   WriteText(message, LineEnd::kYes);
   WriteText("Hit any key to return to system", LineEnd::kYes);
+  Ask(ScreenKind::kFileError, WaitsFor::kAnyKey);
   while (PollKey().empty()) {
   }
   std::string report;
@@ -224,6 +244,8 @@ void Console::FileFailure(std::string_view message) {
 void Console::Exit(int status) { EndProgram(status, {}); }
 
 void Console::EndProgram(int status, std::string report) {
+  // What shows last asks nothing: the program has ended.
+  Ask(ScreenKind::kNone, WaitsFor::kNothing);
   Present();
   platform_.StopSound();
   throw ProgramExit{status, std::move(report)};

@@ -12,6 +12,7 @@
 #include "console/platform.h"
 #include "console/random.h"
 #include "console/screen_buffer.h"
+#include "console/screen_note.h"
 
 namespace pickadoro {
 
@@ -89,6 +90,18 @@ class Console {
   // Cuts a sounding tune and ends the program with the status.
   [[noreturn]] void Exit(int status);
 
+  // --- what the screen means ---
+  // The note handed to the platform with each present. A change to it is presented at the
+  // next wait like a change to the cells.
+  ScreenNote& EditNote() {
+    note_changed_ = true;
+    return note_;
+  }
+  const ScreenNote& note() const { return note_; }
+  // The screen that shows now and what it waits for; a screen that waits for keys is a new
+  // question.
+  void Ask(ScreenKind screen, WaitsFor waits);
+
   // --- inspection (tests, presenters) ---
   const ScreenBuffer& screen() const { return screen_; }
   int foreground() const { return fg_; }
@@ -110,6 +123,8 @@ class Console {
   Platform& platform_;
   ScreenBuffer screen_;
   bool dirty_ = true;
+  ScreenNote note_;
+  bool note_changed_ = false;
   int fg_ = 7;
   int bg_ = 0;
   int row_ = 1;

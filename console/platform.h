@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
+#include "console/screen_note.h"
 
 namespace pickadoro {
 
@@ -103,6 +104,9 @@ class Platform {
   virtual std::string ReadKey() = 0;
   // Shows the buffer. Called only when the program is about to wait.
   virtual void Present(const ScreenBuffer& screen) = 0;
+  // Called just before each Present with what that screen means. A platform that only shows
+  // cells (the terminal) keeps the default, which does nothing.
+  virtual void Describe(const ScreenNote& note) { (void)note; }
   // Called after an empty ReadKey.
   virtual void Idle(IdleKind kind) = 0;
   // Called after an empty ReadKey instead of Idle(kOneClockStep) when the program

@@ -60,6 +60,14 @@ void DrawStakeWindow(Console& console, double bankroll) {
   }
   WriteBankrollLine(console, bankroll);
   console.MoveCursor(kFirstRow, kBarColumn);
+  ScreenNote& note = console.EditNote();
+  note.entries.clear();
+  for (int i = 0; i <= kLastRow - kFirstRow; ++i) note.entries.push_back(EntryText(i));
+  note.highlighted = 0;
+  note.list_row = kFirstRow;
+  note.list_left = kStakeWindow.left;
+  note.list_right = kStakeWindow.right;
+  console.Ask(ScreenKind::kStakes, WaitsFor::kList);
 }
 
 // The bar moves from row from to row to and the cursor stays on row to.
@@ -70,6 +78,7 @@ void MoveStakeBar(Console& console, int from, int to) {
   console.SetColors(kKeep, kHighlight);
   console.MoveCursor(to, kBarColumn);
   console.WriteText(StakeBar(StakeIndex(to)));
+  console.EditNote().highlighted = StakeIndex(to);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ void DrawNumbers(Console& console, GameValues& values) {
   BlankPromptRows(console);
   console.SetColors(kKeep, kBoardBackground);
   values.draw.clear();
+  console.Ask(ScreenKind::kDraw, WaitsFor::kNothing);
   for (int lit = 0; lit < kDrawnNumbers; ++lit) {
     const int n = DrawNewNumber(console, values.draw);
     const CellPosition cell = BoardCell(n);
@@ -27,6 +28,7 @@ void DrawNumbers(Console& console, GameValues& values) {
     console.SetColors(hit ? kHit : kMiss, kKeep);
     WaitSeconds(console, values.draw_delay);
     console.WriteNumber(n);
+    console.EditNote().drawn.push_back(n);
     console.PlayTune(hit ? kHitTune : kMissTune);
     if (hit) ++values.catch_count;
   }

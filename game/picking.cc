@@ -77,6 +77,7 @@ void MoveBoardCursor(Console& console, const GameValues& values, BoardCursor& cu
   cursor.number += step.delta;
   cursor.column = BoardCell(cursor.number).col;
   ShowCell(console, values, step.row, cursor.column, cursor.number, kUnderCursor);
+  console.EditNote().cursor = cursor.number;
 }
 
 // Marks the number under the cursor; true when the spot count is reached.
@@ -91,6 +92,7 @@ bool Mark(Console& console, GameValues& values, const BoardCursor& cursor, int r
   console.WriteNumber(cursor.number);
   values.picks += entry;
   ++values.mark_count;
+  console.EditNote().marked.push_back(cursor.number);
   if (values.mark_count != values.spot_count) return false;
   console.SetColors(kMarked, kBoardBackground);
   WriteCell(console, row, cursor.column, cursor.number);
@@ -105,6 +107,11 @@ void PickNumbers(Console& console, GameValues& values) {
   BoardCursor cursor;
   values.picks.clear();
   values.mark_count = 0;
+  ScreenNote& note = console.EditNote();
+  note.cursor = cursor.number;
+  note.spots = values.spot_count;
+  ++note.round;
+  console.Ask(ScreenKind::kMarking, WaitsFor::kBoard);
   for (;;) {
     const std::string key = WaitKey(console);
     const int row = console.CursorRow();
@@ -116,6 +123,8 @@ void PickNumbers(Console& console, GameValues& values) {
       MoveBoardCursor(console, values, cursor, row, *step);
     }
   }
+  // The last mark took the cursor's place.
+  console.EditNote().cursor = 0;
   BlankPromptRows(console);
   values.bankroll -= values.bet;
   WriteBankrollLine(console, values.bankroll);

@@ -42,6 +42,7 @@ void DrawClosingWindow(Console& console) {
 
 Answer AskSameBet(Console& console) {
   WriteSameBetPrompt(console);
+  console.Ask(ScreenKind::kSameBet, WaitsFor::kYesNo);
   return AskYesNo(console, [&](const std::string& /*key*/) {
     // Arrows included: the strip does not scroll here.
     console.PlayErrorTone();
@@ -69,12 +70,17 @@ void SetUpReplay(Console& console, GameValues& values) {
   BlankPromptRows(console);
   values.bankroll -= values.bet;
   WriteBankrollLine(console, values.bankroll);
+  ScreenNote& note = console.EditNote();
+  note.spots = values.spot_count;
+  note.replay = true;
+  ++note.round;
   for (std::size_t i = 0; i < EntryCount(values.picks); ++i) {
     const int n = static_cast<int>(NumberValue(EntryAt(values.picks, i)));
     const CellPosition cell = BoardCell(n);
     console.MoveCursor(cell.row, cell.col);
     console.SetColors(kMarked, kBoardBackground);
     console.WriteNumber(n, LineEnd::kYes);
+    console.EditNote().marked.push_back(n);
   }
 }
 
@@ -84,6 +90,7 @@ void ShowBrokeScreen(Console& console) {
   DrawClosingWindow(console);
   console.MoveCursor(kMessageRow, kMessageColumn);
   console.WriteText("Sorry, you lost all your money.", LineEnd::kYes);
+  console.Ask(ScreenKind::kBroke, WaitsFor::kNothing);
   console.PlayTune(kBrokeTune);
   WaitSeconds(console, kClosingWait);
 }
@@ -97,6 +104,7 @@ void ShowQuittingScreen(Console& console, const GameValues& values) {
   console.WriteText("You are quitting with ");
   // The game only quits above 0, so this is always "$" over the sign position.
   WriteDollars(console, values.bankroll, kMessageColumn + 22);
+  console.Ask(ScreenKind::kQuitting, WaitsFor::kNothing);
   WaitSeconds(console, kClosingWait);
 }
 

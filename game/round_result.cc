@@ -60,10 +60,16 @@ void WriteScrollHint(Console& console) {
 // Chart lines position and position + 1 on rows 23 and 24, from the cursor at
 // row 23, column 14; a short chart leaves what it does not cover as it was.
 void WriteStrip(Console& console, const std::string& chart, int position) {
-  console.WriteText(ChartLine(chart, position), LineEnd::kYes);
+  std::string first = ChartLine(chart, position);
+  std::string second = ChartLine(chart, position + 1);
+  console.WriteText(first, LineEnd::kYes);
   console.MoveCursor(kKeep, kStripColumn);
-  console.WriteText(ChartLine(chart, position + 1), LineEnd::kYes);
+  console.WriteText(second, LineEnd::kYes);
   console.MoveCursor(kKeep, kStripColumn);
+  ScreenNote& note = console.EditNote();
+  note.chart = {std::move(first), std::move(second)};
+  note.chart_row = kStripRow;
+  note.chart_col = kStripColumn;
 }
 
 void ScrollStrip(Console& console, const std::string& chart, int position) {
@@ -101,6 +107,10 @@ Answer ShowRoundResult(Console& console, GameValues& values) {
   console.MoveCursor(kStripRow, kStripColumn);
   console.SetColors(kKeep, Color::kBlue);
   WriteStrip(console, values.win_chart, position);
+  ScreenNote& note = console.EditNote();
+  note.catches = values.catch_count;
+  note.win = values.win_amount;
+  console.Ask(ScreenKind::kPlayAgain, WaitsFor::kYesNo);
   const Answer answer = PlayAgain(console, values.win_chart, position);
   values.bankroll += values.win_amount;
   return answer;

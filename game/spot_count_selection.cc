@@ -45,7 +45,18 @@ void WriteCountList(Console& console) {
   console.MoveCursor(kFirstRow, kNumberColumn);
   console.WriteText(" 1", LineEnd::kYes);
   console.MoveCursor(kFirstRow, kKeep);
+  ScreenNote& note = console.EditNote();
+  note.entries.clear();
+  for (int i = 1; i <= 15; ++i) note.entries.push_back(std::to_string(i));
+  note.highlighted = 0;
+  note.list_row = kFirstRow;
+  note.list_left = kCountWindow.left;
+  note.list_right = kCountWindow.right;
+  console.Ask(ScreenKind::kCounts, WaitsFor::kList);
 }
+
+// The highlight's note follows the bar to the row.
+void NoteHighlight(Console& console, int row) { console.EditNote().highlighted = row - kFirstRow; }
 
 // One row of the bar, ending with a line end onto the row below.
 void WriteBarRow(Console& console, int count, Color background) {
@@ -61,6 +72,7 @@ void StepDown(Console& console, int row) {
   console.MoveCursor(kKeep, kBarColumn);
   WriteBarRow(console, row - 3, kHighlight);
   console.MoveCursor(console.CursorRow() - 1, kKeep);
+  NoteHighlight(console, row + 1);
 }
 
 void StepUp(Console& console, int row) {
@@ -69,6 +81,7 @@ void StepUp(Console& console, int row) {
   console.MoveCursor(console.CursorRow() - 2, kBarColumn);
   WriteBarRow(console, row - 5, kHighlight);
   console.MoveCursor(console.CursorRow() - 1, kKeep);
+  NoteHighlight(console, row - 1);
 }
 
 // A wrap writes without line ends, so the cursor stays on the row it reaches.
@@ -83,6 +96,7 @@ void Wrap(Console& console, int from, int to) {
   console.WriteText("     ");
   console.MoveCursor(kKeep, kDigitColumn);
   console.WriteText(std::to_string(to - 4));
+  NoteHighlight(console, to);
 }
 
 }  // namespace

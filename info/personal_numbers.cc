@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kNumberTone = "O1l40g";
 constexpr int kEchoColumn = 63;
+constexpr int kNumbersRow = 12;
 constexpr Rect kIntroWindow{.top = 6, .left = 11, .bottom = 15, .right = 66};
 constexpr Rect kRefusalWindow{.top = 9, .left = 6, .bottom = 11, .right = 74};
 
@@ -33,6 +34,7 @@ int AskPickCount(Console& console) {
     console.MoveCursor(12, 13);
     console.SetColors(Color::kYellow, kKeep);
     console.WriteText("Enter how many numbers you wish to pick? (1 - 15) ");
+    console.Ask(ScreenKind::kPickCount, WaitsFor::kDigits);
 
     std::string count_text = WaitKey(console);
     console.SetColors(kEcho, kKeep);
@@ -53,6 +55,7 @@ int AskPickCount(Console& console) {
     console.MoveCursor(10, 8);
     console.WriteText("You did not select a number between 1 and 15. Please try again!",
                       LineEnd::kYes);
+    console.Ask(ScreenKind::kPickRefused, WaitsFor::kNothing);
     WaitSeconds(console, 5);
     console.SetColors(Color::kWhite, kKeep);
     console.ClearScreen();
@@ -69,6 +72,8 @@ void PickPersonalNumbers(Console& console) {
   const Rect window{.top = 11, .left = column - 2, .bottom = 13, .right = column + 4 * n + 1};
   DrawWindow(console, window, Color::kBlack, kWindowBackground);
   console.SetColors(Color::kYellow, kKeep);
+  console.EditNote().personal_row = kNumbersRow;
+  console.Ask(ScreenKind::kPersonalNumbers, WaitsFor::kNothing);
 
   std::string personal_numbers;
   int shown_count = 0;
@@ -76,12 +81,13 @@ void PickPersonalNumbers(Console& console) {
   // pause before the farewell.
   for (;;) {
     const int candidate = DrawNewNumber(console, personal_numbers);
-    console.MoveCursor(12, column);
+    console.MoveCursor(kNumbersRow, column);
     WaitSeconds(console, 1);
     ++shown_count;
     if (shown_count > n) break;
     console.PlayTune(kNumberTone);
     console.WriteNumber(candidate, LineEnd::kYes);
+    console.EditNote().numbers.push_back(candidate);
     column += 4;
   }
 
@@ -91,6 +97,7 @@ void PickPersonalNumbers(Console& console) {
   console.SetViewport(1, 25);
   console.MoveCursor(25, 29);
   console.WriteText("Press Esc or Q to exit.");
+  console.Ask(ScreenKind::kPersonalNumbers, WaitsFor::kExitKey);
   for (;;) {
     const std::string key = WaitKey(console);
     if (IsExitKey(key)) return;

@@ -36,6 +36,7 @@ void ShowRules(Console& console) {
     console.MoveCursor(kKeep, kTextColumn);
     console.WriteText(text, LineEnd::kYes);
   }
+  console.Ask(ScreenKind::kRules, WaitsFor::kAnyKey);
   (void)WaitKey(console);
 }
 

@@ -40,9 +40,15 @@ std::string_view ProblemMessage(FileProblem problem) {
 
 void DrawPage(Console& console, const std::string& chart, int view_top) {
   console.MoveCursor(kPageRow, kPageColumn);
+  ScreenNote& note = console.EditNote();
+  note.chart.clear();
+  note.chart_row = kPageRow;
+  note.chart_col = kPageColumn;
   for (int i = 0; i < kPageLines; ++i) {
-    console.WriteText(ChartLine(chart, view_top + i), LineEnd::kYes);
+    std::string line = ChartLine(chart, view_top + i);
+    console.WriteText(line, LineEnd::kYes);
     console.MoveCursor(kKeep, kPageColumn);
+    note.chart.push_back(std::move(line));
   }
 }
 
@@ -99,6 +105,7 @@ void ShowWinChart(Console& console) {
   int view_top = 0;
   DrawPage(console, chart, view_top);
   DrawHints(console);
+  console.Ask(ScreenKind::kChart, WaitsFor::kExitKey);
   for (;;) {
     const std::string key = WaitKey(console);
     if (IsExitKey(key)) return;

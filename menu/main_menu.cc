@@ -47,6 +47,7 @@ void WriteEntry(Console& console, int row, Color background) {
 void MoveHighlight(Console& console, int from, int to) {
   WriteEntry(console, from, kNormal);
   WriteEntry(console, to, kHighlight);
+  console.EditNote().highlighted = to - kFirstRow;
   console.SetColors(kKeep, kNormal);
   console.MoveCursor(to, kKeep);
 }
@@ -64,6 +65,13 @@ void DrawMenu(Console& console) {
     console.WriteText(kEntries[static_cast<std::size_t>(row - kFirstRow)], LineEnd::kYes);
   }
   console.MoveCursor(kFirstRow, 1);
+  ScreenNote& note = console.EditNote();
+  note.entries.assign(kEntries.begin(), kEntries.end());
+  note.highlighted = 0;
+  note.list_row = kFirstRow;
+  note.list_left = kMenuWindow.left;
+  note.list_right = kMenuWindow.right;
+  console.Ask(ScreenKind::kMenu, WaitsFor::kList);
 }
 
 // Polls until Enter; "q" leaves the program from any entry.

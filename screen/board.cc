@@ -43,6 +43,7 @@ void DrawBoard(Console& console) {
   console.SetViewport(1, 25);
   console.SetColors(kKeep, kScreenBackground);
   console.ClearScreen();
+  console.EditNote().board = true;
 
   for (int first_row : {kUpperBlockTop, kLowerBlockTop}) {
     console.MoveCursor(first_row, kKeep);

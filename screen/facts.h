@@ -1,11 +1,10 @@
 // What the screens mean, written once: where the board's numbers and frame stand, the colours
 // that tell a mark, a hit, a miss, the highlight, a window and a typed answer, and the fixed
-// texts that mark a screen. The screens are drawn with these; the browser page reads its screens
-// back into words and taps with the same facts, which web/page_tables.cc prints for it while the
-// page is built.
+// texts of a screen. The screens are drawn with these and say what they drew in their note
+// (console/screen_note.h); the browser page takes the board's places and the backgrounds it
+// reads text with from here too, which web/page_tables.cc prints for it while the page is built.
 #pragma once
 
-#include <array>
 #include <string_view>
 
 #include "console/palette.h"
@@ -44,19 +43,6 @@ inline constexpr char kFrameTopLeft = '\xC9';
 inline constexpr char kFrameTopRight = '\xBB';
 inline constexpr char kFrameBottomLeft = '\xC8';
 inline constexpr char kFrameBottomRight = '\xBC';
-
-struct FrameCorner {
-  int row;
-  int col;
-  char code;
-};
-// The board's four outer corners.
-inline constexpr std::array<FrameCorner, 4> kBoardCorners = {{
-    {kUpperBlockTop, kBoardLeft, kFrameTopLeft},
-    {kUpperBlockTop, kBoardRight, kFrameTopRight},
-    {kBoardBottom, kBoardLeft, kFrameBottomLeft},
-    {kBoardBottom, kBoardRight, kFrameBottomRight},
-}};
 
 // The colours that mean something. Backgrounds show as their value mod 8.
 inline constexpr Color kScreenBackground = Color::kBlue;       // the board screen around the board

@@ -20,6 +20,7 @@ std::string WaitKey(Console& console) {
 }
 
 void WaitSeconds(Console& console, int seconds) {
+  console.Ask(console.note().screen, WaitsFor::kNothing);
   const long start = Hundredths(console);
   const long end = start + 100L * seconds;
   // By this moment on the monotonic clock a running time of day has passed the

@@ -43,7 +43,9 @@ void RefreshClock(Console& console, double& reference) {
 void WriteClockLine(Console& console) {
   console.SetColors(kClock, kScreenBackground);
   console.MoveCursor(kClockRow, kClockColumn);
-  console.WriteText(ClockLine(console));
+  std::string line = ClockLine(console);
+  console.WriteText(line);
+  console.EditNote().clock = std::move(line);
   console.WriteText("   ", LineEnd::kYes);
 }
 

@@ -26,6 +26,10 @@ void WaitToStartAgain(pickadoro::WebPlatform& platform, const pickadoro::Program
   // A breakdown says what happened; the program's own ways out have said it on screen.
   if (end.broke_down) write_line("pickadoro: " + end.report);
   write_line(kStartAgain);
+  pickadoro::ScreenNote note;
+  note.screen = pickadoro::ScreenKind::kStartAgain;
+  note.waits = pickadoro::WaitsFor::kAnyKey;
+  platform.Describe(note);
   platform.Present(screen);
   while (platform.ReadKey().empty()) platform.Idle(pickadoro::IdleKind::kUntilInput);
 }

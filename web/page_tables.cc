@@ -1,8 +1,9 @@
 // Prints, as one JSON object, the program's tables the page is built from, from the program's
 // own sources: the screen's size and its blank cell, the 256 code points of code page 437 (the
 // console font keeps exactly these characters), the PC key table (each name with its text's bytes),
-// the palette, and the screens' facts (where the board's numbers and corners stand, the colours
-// that mean something, the fixed texts). tables_module.py turns it into the page's module.
+// the palette, and the screens' facts the page reads their cells with (where the board's numbers
+// stand, the colours that mean something, which the page's icon is drawn in too); what a screen
+// means comes with it as its note. tables_module.py turns it into the page's module.
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -77,13 +78,6 @@ void PrintBoard() {
     const CellPosition cell = BoardCell(n);
     std::printf("%s[%d, %d]", n == 1 ? "" : ", ", cell.row, cell.col);
   }
-  std::printf("],\n    \"corners\": [");
-  const char* comma = "";
-  for (const FrameCorner& corner : kBoardCorners) {
-    std::printf("%s[%d, %d, %u]", comma, corner.row, corner.col,
-                static_cast<unsigned>(static_cast<unsigned char>(corner.code)));
-    comma = ", ";
-  }
   std::printf("]\n  },\n");
 }
 
@@ -110,28 +104,6 @@ void PrintColours() {
     std::printf("%s\n    \"%s\": %d", comma, role.role, role.number);
     comma = ",";
   }
-  std::printf("\n  },\n");
-}
-
-void PrintTexts() {
-  const struct {
-    const char* name;
-    PlacedText text;
-  } placed[] = {
-      {"playAgain", kPlayAgain},
-      {"sameBet", kSameBet},
-      {"youWon", kYouWon},
-      {"goodLuck", kGoodLuck},
-  };
-  std::printf("  \"texts\": {");
-  for (const auto& p : placed) {
-    std::printf("\n    \"%s\": { \"row\": %d, \"col\": %d, \"text\": ", p.name, p.text.row,
-                p.text.col);
-    PrintString(p.text.text);
-    std::printf(" },");
-  }
-  std::printf("\n    \"learnEntry\": ");
-  PrintString(kLearnEntry);
   std::printf("\n  }\n");
 }
 
@@ -148,7 +120,6 @@ int main() {
   pickadoro::PrintPalette();
   pickadoro::PrintBoard();
   pickadoro::PrintColours();
-  pickadoro::PrintTexts();
   std::printf("}\n");
   return 0;
 }

@@ -6,9 +6,8 @@ It exports rows and columns (the screen's size), blankCell (a cleared cell's cod
 background), codePoints (code page 437's 256 characters),
 keyTable (each PC key's name to the bytes the program reads for it), palette (the sixteen
 colours as CSS hex), fontCell (the font's cell in font units: width, height, em), board (the
-numbers and how many are drawn, each number's cell as [row, column], a cell's width, the
-frame's outer corners as [row, column, code]), colours (the palette numbers of the colours that
-mean something, by role) and texts (the fixed texts, most with their row and column).
+numbers and how many are drawn, each number's cell as [row, column], a cell's width) and colours
+(the palette numbers of the colours that mean something, by role).
 """
 import argparse
 import json

@@ -22,8 +22,9 @@ namespace {
 // The page's script owns the document; these are its entry points (Module.page). The tables it
 // shares with the program (the glyphs, the key table) are built into it (web/page_tables.cc).
 EM_JS(void, PageStart, (), { Module.page.start(); });
-EM_JS(void, PagePresent, (const std::uint8_t* cells, int count),
-      { Module.page.present(HEAPU8, cells, count); });
+// The cells, and the note of what they mean as JSON.
+EM_JS(void, PagePresent, (const std::uint8_t* cells, int count, const char* note),
+      { Module.page.present(HEAPU8, cells, count, UTF8ToString(note)); });
 EM_JS(int, PageReadKey, (char* out, int capacity),
       { return Module.page.readKey(HEAPU8, out, capacity); });
 EM_JS(int, PageKeyWaiting, (), { return Module.page.keyWaiting() ? 1 : 0; });
@@ -62,8 +63,10 @@ void WebPlatform::Present(const ScreenBuffer& screen) {
       cells[i++] = cell.bg;
     }
   }
-  PagePresent(cells.data(), kRows * kColumns);
+  PagePresent(cells.data(), kRows * kColumns, note_.c_str());
 }
+
+void WebPlatform::Describe(const ScreenNote& note) { note_ = NoteJson(note); }
 
 void WebPlatform::Idle(IdleKind kind) {
   if (PageKeyWaiting()) return;

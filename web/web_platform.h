@@ -18,6 +18,8 @@ class WebPlatform : public Platform {
 
   std::string ReadKey() override;
   void Present(const ScreenBuffer& screen) override;
+  // Kept for the next Present, which hands it to the page with the cells.
+  void Describe(const ScreenNote& note) override;
   void Idle(IdleKind kind) override;
   void IdleUntil(double elapsed) override;
   double Elapsed() override;
@@ -28,6 +30,9 @@ class WebPlatform : public Platform {
   std::uint64_t Entropy() override;
   // The page has one file, the chart built into it (or none).
   OpenedFile OpenFile(std::string_view name) override;
+
+ private:
+  std::string note_ = "{}";
 };
 
 }  // namespace pickadoro

@@ -83,6 +83,7 @@ std::string FakePlatform::ReadKey() {
 void FakePlatform::Present(const ScreenBuffer& screen) {
   presented_ = screen;
   ++presents_;
+  if (keeping_history_) history_.push_back({screen, note_});
 }
 
 void FakePlatform::Idle(IdleKind kind) {

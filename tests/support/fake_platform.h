@@ -81,11 +81,22 @@ class FakePlatform : public Platform {
   LocalTime Now() override;
   void SleepUntil(double elapsed) override;
   void PlayTone(double start, double frequency, double sounding) override;
+  void Describe(const ScreenNote& note) override { note_ = note; }
   void StopSound() override { sound_stopped_ = true; }
   std::uint64_t Entropy() override;
   OpenedFile OpenFile(std::string_view name) override;
 
   const ScreenBuffer& last_presented() const { return presented_; }
+  // The note that came with the last present.
+  const ScreenNote& last_note() const { return note_; }
+  // Every screen presented with its note, in order, once asked to keep them (a long game
+  // presents many).
+  struct Presented {
+    ScreenBuffer screen;
+    ScreenNote note;
+  };
+  void keep_history() { keeping_history_ = true; }
+  const std::vector<Presented>& history() const { return history_; }
 
  private:
   struct FakeFile {
@@ -108,6 +119,9 @@ class FakePlatform : public Platform {
   std::deque<ScriptedKey> keys_;
   std::vector<ToneRecord> tones_;
   ScreenBuffer presented_;
+  ScreenNote note_;
+  bool keeping_history_ = false;
+  std::vector<Presented> history_;
   std::int64_t presents_ = 0;
   bool sound_stopped_ = false;
   std::map<std::string, FakeFile, std::less<>> files_;

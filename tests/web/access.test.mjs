@@ -43,8 +43,10 @@ async function openAs(device, { init, media, javaScript = true } = {}) {
   return page;
 }
 
-// A tap with the finger on the key pad's button of that name.
+// A tap with the finger on the key pad's button of that name, once the player has seen
+// the screen: an answer to a question shown for less than that is held back.
 async function tap(page, name) {
+  await page.waitForTimeout(400);
   const button = page.getByRole("button", { name, exact: true });
   const box = await button.boundingBox();
   assert.ok(box, `no button ${name} on the page`);

@@ -1,7 +1,8 @@
 // The page reads screens the program's own screen code drew (the fake platform's, cell for
-// cell as the browser platform hands them over) and says what they mean: the facts the page
-// reads screens with, built into it from the program, must be those the screens are drawn
-// with. A colour, a place or a text changed on one side only breaks these.
+// cell and with the note as the browser platform hands them over) and says what they mean;
+// its taps on those screens, sent to the program, choose what was tapped. The notes the
+// screens carry and the facts the page reads them with, built into it from the program, must
+// agree: a place, a name or a text changed on one side only breaks these.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -16,14 +17,16 @@ const kPage = required("PICKADORO_PAGE");
 const kScreenDump = required("PICKADORO_SCREEN_DUMP");
 const kShell = required("PICKADORO_PAGE_SHELL");
 
-// The cells' bytes of the screen the fake platform shows after the keys, and its text by rows;
-// with a time, the screen it shows last before that virtual second.
+// The cells' bytes of the screen the fake platform shows after the keys, its note as JSON,
+// and its text by rows; with a time, the screen it shows last before that virtual second.
 function drawn(keys, until = null) {
   const time = until === null ? [] : ["--until", String(until)];
-  const cells = JSON.parse(execFileSync(kScreenDump, [...time, "--cells", ...keys]).toString());
-  const grid = JSON.parse(execFileSync(kScreenDump, [...time, ...keys]).toString());
+  const dump = (...how) => execFileSync(kScreenDump, [...time, ...how, ...keys]).toString();
+  const cells = JSON.parse(dump("--cells"));
+  const note = dump("--note").trim();
+  const grid = JSON.parse(dump());
   const rows = grid.map((row) => row.map((cell) => String.fromCodePoint(cell[0])).join(""));
-  return { cells, rows };
+  return { cells, note, rows, screen: { cells, note } };
 }
 
 // A game; the fast-draw key; $5.00; five spots.
@@ -39,7 +42,7 @@ async function read(...screens) {
   const words = await page.evaluate((all) => {
     const said = document.getElementById("said");
     const before = said.childElementCount;
-    for (const bytes of all) Module.page.present(Uint8Array.from(bytes), 0, bytes.length / 3);
+    for (const { cells, note } of all) Module.page.present(Uint8Array.from(cells), 0, cells.length / 3, note);
     const lines = (element) => [...element.children].map((line) => line.textContent);
     return { said: lines(said).slice(before).join(" "), state: lines(document.getElementById("state")) };
   }, screens);
@@ -51,17 +54,17 @@ const numbers = (line) => (line ?? "").replace(/^[^:]*: /, "").replace(/\.$/, ""
 
 describe("the page reads the program's screens", () => {
   test("the main menu: its list, its highlight and what the list is", async () => {
-    const { state } = await read(drawn([]).cells);
+    const { state } = await read(drawn([]).screen);
     assert.ok(state.includes("Main menu."), state.join("\n"));
     assert.ok(state.includes("Learn to Pickadoro, 1 of 4."), state.join("\n"));
   });
 
   test("the board while marking: the cursor's number and the marks", async () => {
     // 1 and 2 marked, the cursor moved on to 4; then 15 marked under the cursor.
-    const { state } = await read(drawn([...kToTheBoard, "Enter", "Right", "Enter", "Right", "Right"]).cells);
+    const { state } = await read(drawn([...kToTheBoard, "Enter", "Right", "Enter", "Right", "Right"]).screen);
     assert.ok(state.includes("Number 4."), state.join("\n"));
     assert.ok(state.includes("Marked: 1, 2."), state.join("\n"));
-    const under = await read(drawn([...kToTheBoard, "Enter", "Down", "Right", "Right", "Right", "Right", "Enter"]).cells);
+    const under = await read(drawn([...kToTheBoard, "Enter", "Down", "Right", "Right", "Right", "Right", "Enter"]).screen);
     assert.ok(under.state.includes("Number 15, marked."), under.state.join("\n"));
     assert.ok(under.state.includes("Marked: 1, 15."), under.state.join("\n"));
   });
@@ -69,8 +72,8 @@ describe("the page reads the program's screens", () => {
   test("a round's end: twenty drawn, hits only among the marks, the catch and the win, not the clock", async () => {
     const marks = [];
     for (let i = 0; i < 5; ++i) marks.push("Enter", "Right");
-    const { cells, rows } = drawn([...kToTheBoard, ...marks]);
-    const { said, state } = await read(cells);
+    const { cells, note, rows } = drawn([...kToTheBoard, ...marks]);
+    const { said, state } = await read({ cells, note });
     const all = state.join("\n");
     const hits = numbers(state.find((line) => line.startsWith("Drawn, hits: ")));
     const misses = numbers(state.find((line) => line.startsWith("Drawn, misses: ")));
@@ -99,7 +102,7 @@ describe("the page reads the program's screens", () => {
     assert.equal(sameBet.rows[1].slice(2, 13), " Same Bet? ");
     // Before the replay's draw lights its first number.
     const replay = drawn([...round, "@100", "y", "y"], 100.5);
-    const { said, state } = await read(marking.cells, sameBet.cells, replay.cells);
+    const { said, state } = await read(marking.screen, sameBet.screen, replay.screen);
     const all = state.join("\n");
     assert.ok(said.includes("5 numbers marked: 1, 2, 3, 4, 5."), said);
     assert.ok(state.includes("Marked: 1, 2, 3, 4, 5."), all);
@@ -107,8 +110,8 @@ describe("the page reads the program's screens", () => {
   });
 
   test("the chart viewer: each of its lines on its own, in words", async () => {
-    const { cells, rows } = drawn(["Enter", "x"]);
-    const { state } = await read(cells);
+    const { cells, note, rows } = drawn(["Enter", "x"]);
+    const { state } = await read({ cells, note });
     // The lines inside the viewer's window, between its sides, as shown.
     const lines = rows
       .map((row) => row.split("\u2551")[1]?.replace(/\s+/g, " ").trim())
@@ -124,20 +127,51 @@ describe("the page reads the program's screens", () => {
   });
 
   test("the count typed for the personal numbers is said as typed, not as a number drawn", async () => {
-    const { rows, cells } = drawn(["Up", "Up", "Enter", "1"]);
+    const { rows, cells, note } = drawn(["Up", "Up", "Enter", "1"]);
     assert.equal(rows[11].slice(62, 63), "1");
-    const { said, state } = await read(cells);
+    const { said, state } = await read({ cells, note });
     assert.ok(state.includes("1."), state.join("\n"));
     assert.ok(!state.some((line) => line.startsWith("Your numbers")), state.join("\n"));
     assert.match(said, /\b1\.$/);
   });
 
   test("the personal numbers, said once GOOD LUCK!! shows", async () => {
-    const { cells, rows } = drawn(["Up", "Up", "Enter", "0", "3"]);
+    const { cells, note, rows } = drawn(["Up", "Up", "Enter", "0", "3"]);
     assert.equal(rows[15].slice(34, 45), "GOOD LUCK!!");
     const shown = rows[11].split("\u2551")[1].trim().split(/ +/).join(", ");
-    const { said } = await read(cells);
+    const { said } = await read({ cells, note });
     assert.ok(said.includes(`Your numbers: ${shown}.`), `"${shown}" not in: ${said}`);
+  });
+});
+
+// The keys the page's tap code gives for a tap at (x, y) cells from the grid's corner on a
+// screen with the note (JSON), run in node with the program's tables.
+function tapKeys(note, x, y) {
+  const script = `import { keysForTap } from "./web/js/taps.mjs";
+    console.log(JSON.stringify(keysForTap(JSON.parse(process.argv[1]), ${x}, ${y})));`;
+  const out = execFileSync(process.execPath, ["--import", "./tests/web/tables-hook.mjs", "--input-type=module", "-e", script, note]);
+  return JSON.parse(out.toString());
+}
+
+describe("taps on the program's screens", () => {
+  test("lead the program to the entry or number tapped, by the keys the page sends", () => {
+    const { note: counts } = drawn(kToTheBoard.slice(0, -5));
+    const { note: board } = drawn([...kToTheBoard, "Right", "Down"]); // the cursor on 12
+    const cases = [
+      // The count list, its highlight on 1: count 9 tapped at the window's right frame.
+      [kToTheBoard.slice(0, -5), counts, 39.5, 12.5, (n) => n.screen === "marking" && n.spots === 9],
+      // The board: 80 on the board's frame under it, 1 on the frame above it, 33 on the
+      // separator under it.
+      [[...kToTheBoard, "Right", "Down"], board, 61, 21.5, (n) => n.marked.includes(80)],
+      [[...kToTheBoard, "Right", "Down"], board, 15, 3.2, (n) => n.marked.includes(1)],
+      [[...kToTheBoard, "Right", "Down"], board, 25, 11.3, (n) => n.marked.includes(33)],
+    ];
+    for (const [before, note, x, y, chosen] of cases) {
+      const keys = tapKeys(note, x, y);
+      assert.ok(keys.length > 0, `no keys for a tap at ${x}, ${y}`);
+      const after = JSON.parse(drawn([...before, ...keys]).note);
+      assert.ok(chosen(after), `${keys.join(" ")} led to ${JSON.stringify(after)}`);
+    }
   });
 });
 

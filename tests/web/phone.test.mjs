@@ -27,7 +27,10 @@ function held(name, { bars = false, size = null, ratio = null } = {}) {
 
 const openAs = (device) => openAsDevice(browser, kPage, device);
 
-async function tap(page, name) {
+// A tap on the key pad's button of that name, by default once the player has seen the
+// screen (an answer to a question shown for less than that is held back).
+async function tap(page, name, { looked = true } = {}) {
+  if (looked) await page.waitForTimeout(400);
   const box = await page.getByRole("button", { name, exact: true }).boundingBox();
   assert.ok(box, `no button ${name}`);
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
@@ -195,8 +198,8 @@ describe("taps", () => {
 
   test("Down tapped twice at once on the pad moves twice", async () => {
     const page = await openAs(held("iPhone 13"));
-    await tap(page, "Down");
-    await tap(page, "Down");
+    await tap(page, "Down", { looked: false });
+    await tap(page, "Down", { looked: false });
     await expectGrid(page, (g) => highlighted(g, 13, 27), "the highlight is not on the third entry");
     await page.context().close();
   });

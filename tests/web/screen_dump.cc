@@ -5,7 +5,9 @@
 //                                     @SECONDS presses the keys after it at that virtual time
 //   web_screen_dump --cells [KEY...]  that screen as the page is handed it: code, colour and
 //                                     background of each cell, row by row
-//   web_screen_dump --until SECONDS [--cells] [KEY...]
+//   web_screen_dump --note [KEY...]   the note that came with that screen, as the page is
+//                                     handed it (JSON)
+//   web_screen_dump --until SECONDS [--cells | --note] [KEY...]
 //                                     the screen shown last before that virtual time, while
 //                                     the program still runs
 //   web_screen_dump --board           where each number of the board stands
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
   }
   const bool cells = i < argc && std::strcmp(argv[i], "--cells") == 0;
   if (cells) ++i;
+  const bool note = !cells && i < argc && std::strcmp(argv[i], "--note") == 0;
+  if (note) ++i;
   double at = -1;  // none: the key gap after the key before
   for (; i < argc; ++i) {
     if (argv[i][0] == '@' && argv[i][1] != '\0') {
@@ -99,7 +103,9 @@ int main(int argc, char** argv) {
   // given (the virtual time's budget) or at its own end: the screen it showed last is the
   // page's to match.
   pickadoro::RunProgram(platform);
-  if (cells) {
+  if (note) {
+    std::printf("%s\n", pickadoro::NoteJson(platform.last_note()).c_str());
+  } else if (cells) {
     PrintCells(platform.last_presented());
   } else {
     PrintScreen(platform.last_presented());

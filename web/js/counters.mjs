@@ -14,9 +14,9 @@ export function addCounters(page) {
   const stats = { presents: 0, wakes: 0, timersStarted: 0, lastPresentAt: 0, waiting: false };
   const tones = [];
   const { present, waitForKey, sleep, playTone } = page;
-  page.present = (heap, cells, count) => {
+  page.present = (heap, cells, count, note) => {
     stats.presents++;
-    present(heap, cells, count);
+    present(heap, cells, count, note);
     stats.lastPresentAt = performance.now();
   };
   page.waitForKey = (ms) => {

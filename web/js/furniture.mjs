@@ -22,7 +22,10 @@ function setPressed(button, pressed) {
 function setUpPadButton(button, showPad) {
   const touch = window.matchMedia("(pointer: coarse)");
   let chosen = null;
-  const apply = () => setPressed(button, showPad(chosen ?? touch.matches, chosen === true));
+  const apply = () => {
+    setPressed(button, showPad(chosen ?? touch.matches, chosen === true));
+    describeHint(touch.matches);
+  };
   touch.addEventListener("change", apply);
   button.addEventListener("click", () => {
     chosen = button.getAttribute("aria-pressed") !== "true";
@@ -31,7 +34,39 @@ function setUpPadButton(button, showPad) {
   window.addEventListener("resize", apply);
   window.visualViewport?.addEventListener("resize", apply);
   new MutationObserver(apply).observe(button.parentElement, { attributes: true, attributeFilter: ["hidden"], subtree: true });
+  // The pad laid out again by its own script (as when its keys are built): the hint follows.
+  new MutationObserver(() => describeHint(touch.matches)).observe(document.body, { attributes: true, attributeFilter: ["class"] });
   apply();
+}
+
+// The game's description (its box's aria-describedby) holds the hint the page shows, in the
+// words shown: the keyboard's keys beside a keyboard, the pad's place beside the pad, none on
+// a touch screen the pad has given way on; the hint's hidden words are never read. Beside the
+// pad the screen's state comes first.
+let hintWords = null;
+function describeHint(touch) {
+  const hint = document.getElementById("hint");
+  const stage = document.getElementById("stage");
+  if (hint === null || stage === null) return;
+  if (hintWords === null) {
+    hintWords = document.createElement("p");
+    hintWords.id = "hint-words";
+    hintWords.className = "unseen";
+    hint.after(hintWords);
+  }
+  const body = document.body.classList;
+  let words = "";
+  if (body.contains("with-pad")) {
+    const shown = hint.querySelector(".by-touch").cloneNode(true);
+    shown.querySelector(body.contains("pad-beside") ? ".below" : ".beside")?.remove();
+    words = shown.textContent;
+  } else if (!touch) {
+    words = hint.querySelector(".by-keyboard").textContent;
+  }
+  if (hintWords.textContent !== words) hintWords.textContent = words;
+  const keyboard = !body.contains("with-pad") && !touch;
+  const describedBy = keyboard ? "hint-words state" : "state hint-words";
+  if (stage.getAttribute("aria-describedby") !== describedBy) stage.setAttribute("aria-describedby", describedBy);
 }
 
 function setUpSoundButton(button, silence) {

@@ -141,18 +141,8 @@ export function keepFitted() {
   if (window.matchMedia) watchRatio();
 }
 
-let shownAt = -Infinity;
-
-// When the screen shown last became another: a present that changed more than two rows
-// (moving a highlight or the board's cursor changes two at most), in performance.now() time.
-export function screenShownAt() {
-  return shownAt;
-}
-
 // Shows count cells of three bytes each (code, colour, background) from heap[cells].
 export function present(heap, cells, count) {
-  let rowsChanged = 0;
-  let lastRow = -1;
   for (let i = 0; i < count; ++i) {
     const at = cells + 3 * i;
     const code = heap[at], fg = heap[at + 1], bg = heap[at + 2];
@@ -173,15 +163,9 @@ export function present(heap, cells, count) {
       changed = true;
     }
     if (!changed) continue;
-    const row = Math.floor(i / kColumns);
-    if (row !== lastRow) {
-      lastRow = row;
-      ++rowsChanged;
-    }
     if (fg & 16) blinkCell(i, glyphs[code], "f" + (fg & 15) + drawn);
     else if (before & 16) stopBlinking(i);
   }
-  if (rowsChanged > 2) shownAt = performance.now();
 }
 
 // Writes text across the grid's first row in the given colours, outside the program's

@@ -14,11 +14,13 @@ import { addCounters, countersWanted } from "./counters.mjs";
 import { noteFailuresOf, programStarted, watchForFailures } from "./failure.mjs";
 import { isGameKey, setUpFocus } from "./focus.mjs";
 import { setUpFurniture, whenSoundOn } from "./furniture.mjs";
-import { blameKeys, buildGrid, keepFitted, present, screenShownAt } from "./grid.mjs";
+import { blameKeys, buildGrid, keepFitted, present } from "./grid.mjs";
 import { codesOfCharacters, keyBytes, keyName } from "./keys.mjs";
-import { arrangePage, buildPad, onKeysInTheWay, watchTaps } from "./pad.mjs";
+import { currentNote, letGo, noteShown, parseNote, programWaiting } from "./note.mjs";
+import { arrangePage, buildPad, onKeysInTheWay } from "./pad.mjs";
+import { watchTaps } from "./taps.mjs";
 import { keyWaiting, queueKey, readKey, sleep, waitForKey } from "./waits.mjs";
-import { keysToChoose, readScreen, startWords } from "./words.mjs";
+import { readScreen, startWords } from "./words.mjs";
 import { codePoints, keyTable } from "pickadoro:tables";
 
 // The program starts the page: the glyphs of its 256 codes and its key table are the page's own.
@@ -35,14 +37,19 @@ function start() {
   keepFitted();
   screen.hidden = false;
   startWords(document.getElementById("said"), document.getElementById("state"), glyphs);
-  // The key pad's keys, and taps on the grid, go the keyboard's way.
+  // The key pad's keys, and taps on the grid, go the keyboard's way, but for an answer to a
+  // question just shown, which the guard holds back.
   const sendKey = (name) => {
     const bytes = keyBytes(name, table, codes);
     startAudio();
     if (bytes !== null) queueKey(bytes);
   };
-  buildPad(document.getElementById("moves"), document.getElementById("digits"), sendKey);
-  watchTaps(document.getElementById("stage"), screen, keysToChoose, sendKey, screenShownAt);
+  const sendPadKey = (name) => {
+    if (letGo([name])) sendKey(name);
+    else startAudio();
+  };
+  buildPad(document.getElementById("moves"), document.getElementById("digits"), sendPadKey);
+  watchTaps(document.getElementById("stage"), screen, currentNote, letGo, sendKey);
   window.addEventListener("keydown", (event) => {
     if (!isGameKey(event)) return;
     const bytes = keyBytes(keyName(event), table, codes);
@@ -58,13 +65,18 @@ function start() {
 // What the program calls (web/web_platform.cc), looked up at each call.
 const page = {
   start,
-  present(heap, cells, count) {
+  present(heap, cells, count, json) {
+    const note = parseNote(json);
     present(heap, cells, count);
-    readScreen(heap, cells, count);
+    noteShown(note);
+    readScreen(heap, cells, count, note);
   },
   keyWaiting,
   readKey,
-  waitForKey,
+  waitForKey(ms) {
+    if (!keyWaiting()) programWaiting();
+    return waitForKey(ms);
+  },
   sleep,
   playTone: whenSoundOn(playTone),
   stopSound,

@@ -1,7 +1,5 @@
 // The key pad: real buttons that give the game the keys a phone or tablet lacks, the
-// arrows, Enter, Esc, Y, N, Q and the digits, sent exactly as the keyboard sends them;
-// and taps on the grid's entries and numbers, as the keys that reach and choose them.
-import { kColumns, kRows } from "./geometry.mjs";
+// arrows, Enter, Esc, Y, N, Q and the digits, sent exactly as the keyboard sends them.
 import { arrangePad, largestLabel, preferredKey } from "./layout.mjs";
 
 // Each button: its name (what it is called, to the eye and to a screen reader), the key
@@ -151,41 +149,4 @@ export function arrangePage(wanted, insist) {
   if (shown && !hint.hidden && hint.scrollHeight > hint.clientHeight + 1) hint.hidden = true;
   keysInTheWay(shown && !arrangement.legible);
   return shown;
-}
-
-// A tap on the grid that comes down this soon after the screen under it was shown, when
-// that screen came after the previous tap began, was aimed at the screen before: the
-// second tap of a double tap, or a tap the new screen appeared under. 350 ms is longer
-// than the gap between the taps of a double tap (300 ms at most, as browsers and phones
-// count them), and shorter than a player takes to see a new screen and tap on it.
-const kTapGuardMs = 350;
-
-// Taps on the grid as well: a tap (a finger or a pen, not the mouse, which only takes the
-// focus) on a cell sends the keys keysAt(row, col) gives for it, unless the screen it
-// lands on is newer than the tap (shownAt() tells when the screen was last shown).
-export function watchTaps(game, screen, keysAt, send, shownAt) {
-  let down = null;
-  let lastBegan = null;
-  game.addEventListener("pointerdown", (event) => {
-    if (event.pointerType === "mouse") {
-      down = null;
-      return;
-    }
-    const at = performance.now();
-    down = { x: event.clientX, y: event.clientY, id: event.pointerId, at, previous: lastBegan };
-    lastBegan = at;
-  });
-  game.addEventListener("pointerup", (event) => {
-    const tap = down;
-    down = null;
-    if (tap === null || event.pointerId !== tap.id) return;
-    if (Math.hypot(event.clientX - tap.x, event.clientY - tap.y) > 10) return; // a swipe
-    const shown = shownAt();
-    if (tap.previous !== null && shown > tap.previous && tap.at - shown < kTapGuardMs) return;
-    const box = screen.getBoundingClientRect();
-    const col = Math.floor(((event.clientX - box.left) * kColumns) / box.width) + 1;
-    const row = Math.floor(((event.clientY - box.top) * kRows) / box.height) + 1;
-    if (row < 1 || row > kRows || col < 1 || col > kColumns) return;
-    for (const key of keysAt(row, col)) send(key);
-  });
 }
