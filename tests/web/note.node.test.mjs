@@ -129,10 +129,12 @@ describe("the words for a run of screens", () => {
     const cases = [
       ["the menu: only its description at first, then a move", [kMenu, { ...kMenu, highlighted: 1 }],
         ["", "Pickadoro, 2 of 4."], ["Main menu.", "Pickadoro, 2 of 4.", "Choices: Learn to Pickadoro, Pickadoro, Pick real Keno numbers, EXIT."]],
-      ["marks, each with how many", [kMenu, marked(), marked(1), marked(1, 12)],
-        ["", "Number 1.", "1 marked. 1 of 5 marked.", "12 marked. 2 of 5 marked. Number 12, marked."], ["Marked: 1, 12.", "Number 12, marked."]],
+      // A tap reaches a number and marks it in one screen: its mark is said, not the cursor too;
+      // the cursor back on a marked number is.
+      ["marks, each with how many", [kMenu, marked(), marked(1), marked(1, 12), { ...marked(1, 12), cursor: 13 }, marked(1, 12)],
+        ["", "Number 1.", "1 marked. 1 of 5 marked.", "12 marked. 2 of 5 marked.", "Number 13.", "Number 12, marked."], ["Marked: 1, 12.", "Number 12, marked."]],
       ["the last mark, said as the draw begins", [kMenu, marked(1), note({ ...marked(1, 2), screen: "draw", waits: "nothing", cursor: 0, spots: 2 })],
-        ["", "1 marked. 1 of 5 marked. Number 1, marked.", "2 marked. 2 of 2 marked."], ["Marked: 1, 2."]],
+        ["", "1 marked. 1 of 5 marked.", "2 marked. 2 of 2 marked."], ["Marked: 1, 2."]],
       ["the draw and the round's end without a win", [kMenu,
         note({ screen: "draw", board: true, round: 1, spots: 2, marked: [1, 2], drawn: [1] }),
         note({ screen: "draw", board: true, round: 1, spots: 2, marked: [1, 2], drawn: [1, 70] }),

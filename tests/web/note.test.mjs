@@ -160,6 +160,19 @@ describe("the words", () => {
     }
   });
 
+  test("on a touch device with the pad put away: the hint shown is the one described, none", async () => {
+    for (const device of [phone("iPhone SE"), phone("iPhone SE landscape", { width: 568, height: 220 })]) {
+      const page = await openPhone(device);
+      await page.touchscreen.tap(...Object.values(await padKey(page, "Keys")));
+      await page.waitForFunction(() => document.getElementById("moves").hidden);
+      const shown = await page.evaluate(() => document.getElementById("hint").checkVisibility());
+      const words = await description(page);
+      assert.equal(shown, false, `${device.viewport.width}x${device.viewport.height}: a hint is shown`);
+      assert.doesNotMatch(words, /Keys: the arrows|Use the keys/, words);
+      await page.context().close();
+    }
+  });
+
   test("at a round's end: no arrow glyphs, the strip's headings only above a line of figures", async () => {
     const page = await openPhone();
     await page.evaluate(() => {

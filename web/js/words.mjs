@@ -70,9 +70,10 @@ const kScreen = 2;
 const kWindow = 3;
 
 // A phrase: key (new keys are said), words, group and place for the order; quiet phrases
-// are only part of the state, passing ones are only said.
+// are only part of the state, passing ones are only said; one that says again what the
+// phrase keyed unless says is left unsaid while that one is new.
 function phrase(key, words, group, row, col, how = {}) {
-  return { key, words, group, row, col, quiet: how.quiet === true, passing: how.passing === true };
+  return { key, words, group, row, col, quiet: how.quiet === true, passing: how.passing === true, unless: how.unless ?? null };
 }
 
 function listing(numbers) {
@@ -90,7 +91,9 @@ function boardPhrases(out, note) {
   if (note.cursor > 0) {
     const [row, col] = boardCell(note.cursor);
     const words = `Number ${note.cursor}${marked.has(note.cursor) ? ", marked" : ""}`;
-    out.push(phrase(`cursor ${note.cursor}`, words, kScreen, row, col));
+    // A tap reaches a number and marks it in one screen: "12 marked" says it all.
+    const unless = marked.has(note.cursor) && !note.replay ? `marked ${round} ${note.cursor}` : null;
+    out.push(phrase(`cursor ${note.cursor}`, words, kScreen, row, col, { unless }));
   }
   // Marked one by one (not a replay's): each mark, and how many of how many, until the draw.
   if (!note.replay && note.drawn.length === 0) {
@@ -257,7 +260,9 @@ function sentence(words) {
 // phrases new since the screen before, said, and the screen's phrases but the passing ones.
 function tell(phrases) {
   const keys = new Set(phrases.map((p) => p.key));
-  const fresh = phrases.filter((p) => !p.quiet && !previous.has(p.key));
+  const isNew = (p) => !p.quiet && !previous.has(p.key);
+  const newKeys = new Set(phrases.filter(isNew).map((p) => p.key));
+  const fresh = phrases.filter((p) => isNew(p) && !newKeys.has(p.unless));
   previous = keys;
   // The first screen is only the game's description, which is read with its focus.
   const words = told ? fresh.map((p) => sentence(p.words)).join(" ") : "";
