@@ -134,15 +134,23 @@ export const kEvents = [
 
 const tones = (page) => page.evaluate(() => window.__sound.tones);
 
+// How far an output may read its clock ahead of the page's reading of it.
+const kOutputBuffer = 0.05;
+
 // Whether the tones started, each with its 300 ms reading, are the error tone's two notes heard: on a context whose clock runs (it said "running" and its clock
-// moved on in the 300 ms after), not in its past, whole. What is wrong, or "".
+// moved on in the 300 ms after), not in its past (but for an output buffer), whole. What is
+// wrong, or "".
 function heard(started, what) {
   const notes = started.map((t) => `${Math.round(t.frequency)} on ${t.context} at ${t.at.toFixed(3)}, clock ${t.clock.toFixed(3)} then ` +
     `${t.later?.toFixed(3)} 300 ms later, ${t.state}`);
   const shown = `${what}: ${started.length} notes started${notes.length ? `:\n  ${notes.join("\n  ")}` : ""}`;
   if (started.length !== 2 || started.map((t) => Math.round(t.frequency)).join() !== "880,699") return shown;
   for (const t of started) {
-    if (t.state !== "running" || t.later === null || !(t.later > t.clock) || t.at < t.clock || t.at - t.clock > 0.3) return shown;
+    // A new context's clock may move on by a whole output buffer between the page's reading
+    // and the start (seen: 15 ms, under load); a note started that little in its past
+    // sounds at once.
+    const past = t.clock - t.at;
+    if (t.state !== "running" || t.later === null || !(t.later > t.clock) || past > kOutputBuffer || -past > 0.3) return shown;
   }
   return "";
 }
