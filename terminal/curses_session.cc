@@ -461,14 +461,16 @@ void CursesSession::GiveBack(const std::string& farewell) {
   output_.Add(farewell);
   const auto deadline = Clock::now() + kGiveBackWait;
   Push();
+  // A terminal that says it has room and takes nothing is tried again after a pause, within the
+  // bound: another writer may hold it for a moment (the shell printing the line of a job that
+  // stopped), and a write that finds it held takes nothing though there is room.
   while (output_.busy()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
-    pollfd room{STDOUT_FILENO, POLLOUT, 0};
-    if (poll(&room, 1, static_cast<int>(left.count())) > 0 && !Push()) {
-      // Room said, nothing taken: no better in a moment.
-      break;
-    }
+    int timeout_ms = static_cast<int>(left.count());
+    pollfd room = output_.Wait(timeout_ms);
+    poll(&room, 1, timeout_ms);
+    ContinueOutput(room);
   }
   if (output_.busy()) {
     // The terminal has stopped taking output: the screen it was to show goes, and the

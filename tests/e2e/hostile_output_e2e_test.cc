@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -171,6 +174,36 @@ TEST(HostileOutput, AfterAStallOnlyTheLatestScreenGoesOutAndAtOnce) {
       << "a screen is " << screen << " bytes";
   terminal.Send("q");
   EXPECT_EQ(terminal.WaitExit(), 0);
+}
+
+// Another writer of the terminal holds it for a moment (the shell that printed a stopped job's
+// line as the job gave the terminal back): a write finds no way in though the terminal has room,
+// and the restore waits for it within its bound instead of taking the terminal for stalled.
+TEST(HostileOutput, AnotherWriterForAMomentDoesNotCostTheRestore) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    PtyTerminal terminal(Program());
+    ASSERT_TRUE(MenuShows(terminal, 1)) << terminal.Dump();
+    const int side = terminal.OpenProgramSide();
+    ASSERT_GE(side, 0);
+    std::atomic<bool> writing{false};
+    std::thread writer([&] {
+      // Bytes the terminal shows as nothing, for a moment well within the restore's bound.
+      const std::string nothing(512, '\0');
+      const auto end = std::chrono::steady_clock::now() + 50ms;
+      writing = true;
+      while (std::chrono::steady_clock::now() < end) {
+        [[maybe_unused]] ssize_t n = write(side, nothing.data(), nothing.size());
+      }
+    });
+    while (!writing) std::this_thread::yield();
+    terminal.Signal(SIGTERM);
+    const std::optional<int> status = terminal.WaitExit();
+    writer.join();
+    close(side);
+    EXPECT_EQ(status, 256 + SIGTERM);
+    ExpectTerminalGivenBack(terminal);
+  }
 }
 
 TEST(HostileOutput, AGiantTerminalShowsTheScreenInTheMiddleOfThePartCursesTakes) {
