@@ -56,6 +56,8 @@ void RunScript(FakePlatform& platform, const std::vector<std::string>& keys, boo
 }
 
 TEST(ScreenNotes, EachScreenSaysWhatItIsAndWhatItWaitsFor) {
+  const std::vector<std::string> kMenu = {std::string(kLearnEntry), "      Pickadoro        ",
+                                          "Pick real Keno numbers ", "        EXIT           "};
   const std::vector<std::string> kStakes = {"NO BET", "$1.00", "$5.00", "$10.00"};
   std::vector<std::string> counts;
   for (int i = 1; i <= 15; ++i) counts.push_back(std::to_string(i));
@@ -70,25 +72,13 @@ TEST(ScreenNotes, EachScreenSaysWhatItIsAndWhatItWaitsFor) {
     int list_row, list_left, list_right;
     bool board;
   } cases[] = {
-      {"the menu",
-       {},
-       true,
-       ScreenKind::kMenu,
-       WaitsFor::kList,
-       {std::string(kLearnEntry), "      Pickadoro        ", "Pick real Keno numbers ",
-        "        EXIT           "},
-       0,
-       11,
-       21,
-       55,
-       true},
+      {"the menu", {}, true, ScreenKind::kMenu, WaitsFor::kList, kMenu, 0, 11, 21, 55, true},
       {"the menu, Up",
        {keys::kUp},
        true,
        ScreenKind::kMenu,
        WaitsFor::kList,
-       {std::string(kLearnEntry), "      Pickadoro        ", "Pick real Keno numbers ",
-        "        EXIT           "},
+       kMenu,
        3,
        11,
        21,

@@ -78,25 +78,20 @@ export function installStandIn() {
       document.dispatchEvent(new Event("visibilitychange"));
     }
   };
+  // A call: the context interrupted, its resume answered as given until the call ends.
+  const interruption = (resumes) => [(c) => {
+    c.resumes = resumes;
+    c.suspend();
+    c.show("interrupted");
+  }, (c) => {
+    c.resumes = "real";
+    c.show(null);
+  }];
   // Each event of kEvents: what it does to the page's latest context at its beginning and
   // at its end.
   const events = [
-    [(c) => {
-      c.resumes = "reject";
-      c.suspend();
-      c.show("interrupted");
-    }, (c) => {
-      c.resumes = "real";
-      c.show(null);
-    }],
-    [(c) => {
-      c.resumes = "never";
-      c.suspend();
-      c.show("interrupted");
-    }, (c) => {
-      c.resumes = "real";
-      c.show(null);
-    }],
+    interruption("reject"),
+    interruption("never"),
     [(c) => c.close(), () => {}],
     [() => showPage(false), (c) => {
       c.stoppedAt = c.currentTime;
